@@ -1,0 +1,77 @@
+# Every folder of src/ is one static library; its sources are globbed so that
+# adding a file never means editing the build.
+
+function(ts_sources out dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(ts_add_static name)
+  if(ARGN)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  endif()
+endfunction()
+
+function(ts_link name)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  else()
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  endif()
+endfunction()
+
+# platform: interfaces and backend-free helpers; sdl/ and null/ are the backends.
+function(ts_platform)
+  set(root ${CMAKE_SOURCE_DIR}/src/platform)
+  file(GLOB common CONFIGURE_DEPENDS ${root}/*.cpp)
+  ts_add_static(ts_platform ${common})
+  ts_link(ts_platform Threads::Threads)
+
+  ts_sources(sdl ${root}/sdl)
+  ts_add_static(ts_platform_sdl ${sdl})
+  ts_link(ts_platform_sdl ts_platform PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::EPOXY
+          PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::VORBIS)
+  get_target_property(type ts_platform_sdl TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(ts_platform_sdl PRIVATE ${STB_INCLUDE_DIR})
+  endif()
+
+  ts_sources(null ${root}/null)
+  ts_add_static(ts_platform_null ${null})
+  ts_link(ts_platform_null ts_platform)
+endfunction()
+
+function(ts_module mod)
+  ts_sources(srcs ${CMAKE_SOURCE_DIR}/src/${mod})
+  ts_add_static(ts_${mod} ${srcs})
+endfunction()
+
+# engine sees only the platform; the game folders call each other, so they
+# link as one group (static libraries may depend on each other in a cycle).
+function(ts_link_modules)
+  ts_link(ts_engine ts_platform PkgConfig::TINYXML2)
+  set(game world combat levels net editor voice)
+  foreach(mod ${game})
+    ts_link(ts_${mod} ts_engine PkgConfig::OPUS)
+  endforeach()
+  add_library(ts_game INTERFACE)
+  set(group "")
+  foreach(mod ${game})
+    get_target_property(type ts_${mod} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(ts_game INTERFACE ts_${mod})
+    else()
+      list(APPEND group ts_${mod})
+    endif()
+  endforeach()
+  if(group)
+    list(JOIN group "," joined)
+    target_link_libraries(ts_game INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+  endif()
+  target_link_libraries(ts_game INTERFACE ts_engine)
+endfunction()

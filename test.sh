@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test:
+# unit, harness, screen (Xvfb) and LAN (network namespaces, root only), then
+# the fuzz targets for a bounded time.
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/common.sh"
+ts_install_packages
+ts_build "$TS_ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTS_SANITIZE=ON
+
+if compgen -G "$TS_ROOT/tests/fuzz/*.cpp" >/dev/null; then
+  CC=clang CXX=clang++ ts_build "$TS_ROOT/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTS_FUZZ=ON -DTS_TESTS=ON -DTS_FUZZ_ONLY=ON
+fi
+
+cd "$TS_ROOT/build/test"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
