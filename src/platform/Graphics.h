@@ -1,0 +1,79 @@
+#pragma once
+// The drawing device: a 1024 x 768 back buffer in which every screen draws,
+// textures, effects with named parameters, the unit quad, fonts and text.
+// The real backend is OpenGL 3.3 core; the null backend records every call.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Matrix.h"
+
+namespace plat {
+
+constexpr int kBackBufferWidth = 1024;
+constexpr int kBackBufferHeight = 768;
+
+// Text alignment flags (combine one horizontal and one vertical).
+enum TextAlign : unsigned {
+    AlignLeft = 0,
+    AlignCenter = 1,
+    AlignRight = 2,
+    AlignTop = 0,
+    AlignVCenter = 4,
+};
+
+struct TextureSize {
+    int width = 0;   // after rounding up to powers of two
+    int height = 0;
+};
+
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+
+    // Device: false when it cannot be created (the caller reports it).
+    virtual bool createDevice() = 0;
+    virtual void beginFrame() = 0;                 // back buffer as target
+    virtual void clear(uint32_t argb) = 0;
+    virtual void present() = 0;                    // back buffer to the window, scaled
+    // Around a display-mode switch: device resources go and come back.
+    virtual void onDeviceLost() = 0;
+    virtual void onDeviceReset() = 0;
+
+    // Textures: a handle >= 0, or -1 when the file cannot be loaded.
+    virtual int loadTexture(const std::string& path) = 0;
+    virtual TextureSize textureSize(int texture) const = 0;
+    virtual void releaseTexture(int texture) = 0;
+    // A render-target texture, and the copy of the back buffer into it.
+    virtual int createRenderTarget(int width, int height) = 0;
+    virtual void copyBackBufferTo(int renderTarget) = 0;
+
+    // Effects: -1 when the file cannot be loaded; `effectValid` is false when
+    // it loaded but cannot run here (its slot then stays empty).
+    virtual int loadEffect(const std::string& path) = 0;
+    virtual bool effectValid(int effect) const = 0;
+    virtual void releaseEffect(int effect) = 0;
+    virtual void setEffectFloat(int effect, const char* name, float value) = 0;
+    virtual void setEffectTexture(int effect, const char* name, int texture) = 0;
+    virtual int effectPassCount(int effect) const = 0;
+
+    // The unit quad (-0.5..0.5, texture 0..1) through `effect`'s pass, with
+    // the current transforms and blend mode.
+    virtual void setBlendMode(int mode) = 0;     // 0 off, 1 alpha, 2 additive
+    virtual void setWorldTransform(const Mat4& m) = 0;
+    // (u, v) -> (u * su + ou, v * sv + ov)
+    virtual void setTextureTransform(float su, float sv, float ou, float ov) = 0;
+    virtual void drawQuad(int effect, int pass) = 0;
+
+    // Fonts by face, pixel height, average width and weight (400 normal, 700 bold).
+    virtual int createFont(const std::string& face, int height, int width, int weight) = 0;
+    // Text at back-buffer pixel (x, y), origin top-left; `\n` starts a line.
+    virtual void drawText(int font, const std::string& text, int x, int y, uint32_t argb,
+                          unsigned align) = 0;
+    virtual void measureText(int font, const std::string& text, int& width, int& height) = 0;
+
+    // The back buffer as 1024 x 768 RGBA rows, top row first.
+    virtual bool readBackBuffer(uint8_t* rgba) = 0;
+};
+
+}  // namespace plat
