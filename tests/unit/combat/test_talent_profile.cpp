@@ -259,7 +259,8 @@ TEST_F(TalentProfileTest, UnpackClampsFieldsTouchesOnlyItsClassAndRefusesBadClas
     EXPECT_EQ(p.levels[TalentReverse], 2);
     EXPECT_EQ(p.counters[1], 2);
     for (int i = 0; i < 16; ++i) {
-        if (i / 4 != 1) EXPECT_EQ(p.levels[i], before.levels[i]) << i;
+        if (i / 4 == 1) continue;
+        EXPECT_EQ(p.levels[i], before.levels[i]) << i;
     }
     EXPECT_EQ(p.points, before.points);
     EXPECT_EQ(p.counters[0], 1);
