@@ -82,13 +82,17 @@ bool loadTalentAttributes(const std::string& path) {
         return false;
     }
     TalentAttributes& table = talentAttributes();
+    int bad = 0, firstBad = -1;
     int count = readValueLines(in, kTalentAttributeCount, [&](int v, const std::string& line) {
         if (std::optional<float> f = parseFloat(line)) {
             table.values[v] = *f;
         } else {
-            std::printf("Talent attributes: value %d is not a number, kept %g\n", v, table.values[v]);
+            if (bad++ == 0) firstBad = v;
         }
     });
+    if (bad > 0)
+        std::printf("Talent attributes: %d values are not numbers (first is value %d), kept the old ones\n", bad,
+                    firstBad);
     if (count < kTalentAttributeCount)
         std::printf("Talent attributes: %s holds %d of %d values, the rest kept\n", dataPath(path).c_str(), count,
                     kTalentAttributeCount);
@@ -103,10 +107,11 @@ bool loadTutorialTalentProfile(const std::string& path) {
     }
     TalentProfile& live = talentState().liveTalentProfile;
     constexpr int kValues = 24;
+    int bad = 0, firstBad = -1;
     int count = readValueLines(in, kValues, [&](int v, const std::string& line) {
         std::optional<int32_t> n = parseInt(line);
         if (!n) {
-            std::printf("Tutorial talents: value %d is not a whole number, kept\n", v);
+            if (bad++ == 0) firstBad = v;
             return;
         }
         if (v < 16) {
@@ -119,6 +124,9 @@ bool loadTutorialTalentProfile(const std::string& path) {
             live.counters[v - 20] = std::clamp(*n, 0, kTalentMaxCounter);
         }
     });
+    if (bad > 0)
+        std::printf("Tutorial talents: %d values are not whole numbers (first is value %d), kept the old ones\n",
+                    bad, firstBad);
     if (count < kValues)
         std::printf("Tutorial talents: %s holds %d of %d values, the rest kept\n", dataPath(path).c_str(), count,
                     kValues);
