@@ -14,38 +14,36 @@
 constexpr int kTalentAttributeCount = 216;
 
 namespace TalentAttr {
-enum : int {
-    HookDamage = 0, HookReach = 3,
-    StompDamage = 8, StompRadius = 11, StompStun = 14,
-    StompAftershockSlow = 17, StompAftershockAttackRate = 18, StompAftershockLife = 19,
-    RushDamage = 20, RushDistance = 23, RushWeakenMagnitude = 26, RushWeakenSeconds = 27,
-    ProtectReduction = 28, ProtectHeal = 31, ProtectSeconds = 34,
-    ChainHealBeam = 35, ChainHealBurst = 38, ChainHealHopRange = 41,
-    ChainHealRegenFactor = 44, ChainHealRegenSeconds = 45,
-    ReverseMagnitude = 46, ReverseSeconds = 49, ReverseReflect = 52, ReverseSize = 53,
-    InnoculateHaste = 54, InnoculateReduction = 57, InnoculateSeconds = 60,
-    InnoculateDamage = 63, InnoculateSlow = 66, InnoculateRadius = 69,
-    HealBlastDamage = 72, HealBlastRadius = 75, HealBlastHeal = 78, HealBlastLife = 81,
-    HealBlastReduction = 84, HealBlastReductionSeconds = 85,
-    PierceDamage = 86, PierceRange = 89, PierceArmourBreak = 92, PierceArmourBreakSeconds = 93,
-    BlastDamage = 94, BlastRadius = 97, BlastFollowUpDamage = 100, BlastFollowUpLife = 101,
-    JumpDamage = 102, JumpRange = 105, JumpPush = 108,
-    JumpSlow = 111, JumpAttackRate = 112, JumpEffectSeconds = 113,
-    RapidAttackRate = 114, RapidHaste = 117, RapidDamage = 120, RapidSeconds = 123,
-    RapidSideShotDamage = 127,
-    VortexDamage = 128, VortexRadius = 131, VortexLife = 134,
-    FlamesDamage = 137, FlamesRate = 140, FlamesLife = 143, FlamesParticleTarget = 146,
-    ShieldDamage = 147, ShieldLife = 150, ShieldOrbDamage = 153, ShieldOrbRange = 156,
-    ShieldOrbStun = 159,
-    ChainNovaDamage = 162, ChainNovaBurstDamage = 165, ChainNovaBurstRadius = 168,
-    ChainNovaSlow = 171, ChainNovaAttackRate = 174, ChainNovaEffectSeconds = 177,
-    ChainNovaFieldRadius = 180, ChainNovaFieldLife = 181, ChainNovaFieldSlow = 182,
-    ChainNovaRange = 183,
-    CounterHpBonus = 185,         // + counter 1 or 2
-    CounterReduction = 188,       // + counter 1 or 2
-    ClassMaxHP = 192, ClassReduction = 196, ClassAttackSpeed = 200, ClassMoveSpeed = 204,
-    ClassBasicRange = 208, ClassBasicDamage = 212,
-};
+constexpr int HookDamage = 0, HookReach = 3;
+constexpr int StompDamage = 8, StompRadius = 11, StompStun = 14;
+constexpr int StompAftershockSlow = 17, StompAftershockAttackRate = 18, StompAftershockLife = 19;
+constexpr int RushDamage = 20, RushDistance = 23, RushWeakenMagnitude = 26, RushWeakenSeconds = 27;
+constexpr int ProtectReduction = 28, ProtectHeal = 31, ProtectSeconds = 34;
+constexpr int ChainHealBeam = 35, ChainHealBurst = 38, ChainHealHopRange = 41;
+constexpr int ChainHealRegenFactor = 44, ChainHealRegenSeconds = 45;
+constexpr int ReverseMagnitude = 46, ReverseSeconds = 49, ReverseReflect = 52, ReverseSize = 53;
+constexpr int InnoculateHaste = 54, InnoculateReduction = 57, InnoculateSeconds = 60;
+constexpr int InnoculateDamage = 63, InnoculateSlow = 66, InnoculateRadius = 69;
+constexpr int HealBlastDamage = 72, HealBlastRadius = 75, HealBlastHeal = 78, HealBlastLife = 81;
+constexpr int HealBlastReduction = 84, HealBlastReductionSeconds = 85;
+constexpr int PierceDamage = 86, PierceRange = 89, PierceArmourBreak = 92, PierceArmourBreakSeconds = 93;
+constexpr int BlastDamage = 94, BlastRadius = 97, BlastFollowUpDamage = 100, BlastFollowUpLife = 101;
+constexpr int JumpDamage = 102, JumpRange = 105, JumpPush = 108;
+constexpr int JumpSlow = 111, JumpAttackRate = 112, JumpEffectSeconds = 113;
+constexpr int RapidAttackRate = 114, RapidHaste = 117, RapidDamage = 120, RapidSeconds = 123;
+constexpr int RapidSideShotDamage = 127;
+constexpr int VortexDamage = 128, VortexRadius = 131, VortexLife = 134;
+constexpr int FlamesDamage = 137, FlamesRate = 140, FlamesLife = 143, FlamesParticleTarget = 146;
+constexpr int ShieldDamage = 147, ShieldLife = 150, ShieldOrbDamage = 153, ShieldOrbRange = 156;
+constexpr int ShieldOrbStun = 159;
+constexpr int ChainNovaDamage = 162, ChainNovaBurstDamage = 165, ChainNovaBurstRadius = 168;
+constexpr int ChainNovaSlow = 171, ChainNovaAttackRate = 174, ChainNovaEffectSeconds = 177;
+constexpr int ChainNovaFieldRadius = 180, ChainNovaFieldLife = 181, ChainNovaFieldSlow = 182;
+constexpr int ChainNovaRange = 183;
+constexpr int CounterHpBonus = 185;  // + counter 1 or 2
+constexpr int CounterReduction = 188;  // + counter 1 or 2
+constexpr int ClassMaxHP = 192, ClassReduction = 196, ClassAttackSpeed = 200, ClassMoveSpeed = 204;
+constexpr int ClassBasicRange = 208, ClassBasicDamage = 212;
 }  // namespace TalentAttr
 
 struct TalentAttributes {
