@@ -1,0 +1,20 @@
+// Files the generator writes: PNG sheets, the shader textures and the window icon.
+#pragma once
+#include <filesystem>
+#include <vector>
+
+#include "Raster.h"
+
+namespace art {
+
+// Writes through a temporary file and a rename, so a reader never sees half a file.
+void writeFileAtomic(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> encodePng(const Canvas& c);
+void writePng(const std::filesystem::path& path, const Canvas& c);
+// noise.png, fireBase.png, fireDistortion.png, fireOpacity.png (listed by shaderTexture.txt).
+void writeShaderTextures(const std::filesystem::path& dir);
+// root/logo.ico (one 32 x 32 32-bit DIB entry) and data/textures/logo.png.
+void writeIcon(const std::filesystem::path& root);
+Canvas drawLogo(int size);
+
+}  // namespace art
