@@ -25,13 +25,20 @@ void wolf(Canvas& c, float run, float bite, bool howl) {
   body.y -= bob;
   if (bite > 0) body = body + P{14 * bite, -8 * bite};
   // Far legs, tail, body, near legs, head.
-  part(c, body + P{40, 10}, body + P{52 - 20 * sw, 62 + bob}, 9, 6, dark);
-  part(c, body + P{-42, 8}, body + P{-50 + 20 * sw, 62 + bob}, 10, 6, dark);
-  part(c, body + P{-56, -8}, body + P{-104, howl ? -40.0f : 10 + 8 * sw}, 13, 4, fur);
+  part(c, body + P{40, 10}, body + P{52 - 20 * sw, 62 + bob}, 10, 6, dark);
+  part(c, body + P{-42, 8}, body + P{-50 + 20 * sw, 62 + bob}, 12, 6, dark);
+  ellipse(c, body + P{52 - 20 * sw + 4, 64 + bob}, 9, 5, kInk);
+  ellipse(c, body + P{-50 + 20 * sw + 4, 64 + bob}, 9, 5, kInk);
+  P tailTip = body + P{-108, howl ? -40.0f : 6 + 8 * sw};
+  part(c, body + P{-56, -8}, tailTip, 12, 8, fur);
+  part(c, lerp(body + P{-56, -8}, tailTip, 0.6f), tailTip + P{-6, 0}, 10, 3, light);
   blob(c, body, 66, 30, fur, howl ? -0.15f : 0);
   ellipse(c, body + P{10, 14}, 44, 12, Solid{withAlpha(light, 0.6f)});
-  part(c, body + P{34, 10}, body + P{40 + 22 * sw, 64 + bob}, 10, 6.5f, fur);
-  part(c, body + P{-36, 10}, body + P{-44 - 22 * sw, 64 + bob}, 11, 6.5f, fur);
+  part(c, body + P{34, 10}, body + P{40 + 22 * sw, 64 + bob}, 12, 7, fur);
+  part(c, body + P{-36, 10}, body + P{-44 - 22 * sw, 64 + bob}, 14, 7, fur);
+  blob(c, body + P{40 + 22 * sw + 5, 66 + bob}, 9, 5, dark);
+  blob(c, body + P{-44 - 22 * sw + 5, 66 + bob}, 9, 5, dark);
+  blob(c, body + P{48, 4}, 22, 26, light, 0.3f);
   P neck = body + P{52, -18};
   P head = howl ? neck + P{14, -48} : neck + P{30, -14 + 6 * bite};
   part(c, body + P{30, -6}, head, 24, 18, fur);
@@ -59,8 +66,9 @@ void snake(Canvas& c, float wave, float bite, bool alt) {
   std::vector<P> spine;
   for (int i = 0; i <= 60; ++i) {
     float t = i / 60.0f;
-    P coil{210 + 90 * std::cos(t * 5 + wave), 300 + 34 * std::sin(t * 5 + wave)};
-    P neck = lerp(P{170, 260}, head + P{-10, 30}, (t - 0.7f) / 0.3f);
+    auto coilAt = [&](float u) { return P{210 + 100 * std::cos(u * 9 + wave), 300 + 40 * std::sin(u * 9 + wave)}; };
+    P coil = coilAt(t);
+    P neck = lerp(coilAt(0.7f), head + P{-10, 30}, (t - 0.7f) / 0.3f);
     spine.push_back(t < 0.7f ? lerp(P{340, 330}, coil, std::min(1.0f, t / 0.2f)) : neck);
   }
   for (size_t i = 0; i < spine.size(); ++i) {
@@ -99,34 +107,37 @@ void keeper(Canvas& c, float sway, float arm, float crouch, float hurt, float li
   part(c, base + P{-16, 0}, trunk + P{-10, 10}, 10, 14, shade(bark, 0.8f));
   part(c, base + P{18, 0}, trunk + P{10, 10}, 10, 14, bark);
   for (float dx : {-30.0f, -10.0f, 14.0f, 34.0f}) part(c, base + P{dx * 0.5f, -4}, base + P{dx, 2}, 5, 3, shade(bark, 0.7f));
-  P top = trunk + P{6 * sway, -54};
+  P top = trunk + P{6 * sway, -46};
   part(c, trunk, top, 30, 24, bark);
   for (int i = 0; i < 4; ++i) capsule(c, trunk + P{-14.0f + i * 9, -8.0f - i * 10}, trunk + P{-10.0f + i * 9, -24.0f - i * 10}, 1.5f, shade(bark, 0.6f));
-  P shoulder = top + P{18, 14};
+  P shoulder = top + P{28, 10};
   P hand = shoulder + rot(P{0, 44}, -arm);
-  part(c, top + P{-18, 14}, top + P{-40, 50}, 9, 5, shade(bark, 0.8f));
-  for (int i = 0; i < 3; ++i) part(c, top + P{-40, 50}, top + P{-50.0f + i * 8, 64}, 3.5f, 1.5f, shade(bark, 0.8f));
+  part(c, top + P{-26, 10}, top + P{-46, 46}, 9, 5, shade(bark, 0.8f));
+  for (int i = 0; i < 3; ++i) part(c, top + P{-46, 46}, top + P{-56.0f + i * 8, 60}, 3.5f, 1.5f, shade(bark, 0.8f));
   // The crown: clustered leaf discs.
   Rng rng(61);
   for (int i = 0; i < 14; ++i) {
-    P p = top + P{rng.range(-44, 44), rng.range(-46, 4)} + P{4 * sway, 0};
-    float r = rng.range(16, 24);
+    P p = top + P{rng.range(-40, 40), rng.range(-34, -8)} + P{4 * sway, 0};
+    float r = rng.range(14, 21);
     circle(c, p, r + 2.5f, kInk);
   }
   Rng rng2(61);
   for (int i = 0; i < 14; ++i) {
-    P p = top + P{rng2.range(-44, 44), rng2.range(-46, 4)} + P{4 * sway, 0};
-    float r = rng2.range(16, 24);
+    P p = top + P{rng2.range(-40, 40), rng2.range(-34, -8)} + P{4 * sway, 0};
+    float r = rng2.range(14, 21);
     circle(c, p, r, Radial{p - P{r * 0.4f, r * 0.5f}, r * 1.5f, hex(0x7ACA50), shade(leaf, 0.7f)});
   }
   // Face in the trunk.
-  P face = top + P{10, 18};
-  for (float dx : {-8.0f, 12.0f}) {
-    ellipse(c, face + P{dx, 0}, 7, 5, kInk);
-    glow(c, face + P{dx, 0}, 12, hex(0xA0FF60, 0.8f));
-    ellipse(c, face + P{dx, 0}, 4, 3, hex(0xE8FFB0));
+  P face = top + P{6, 22};
+  for (float dx : {-9.0f, 11.0f}) {
+    ellipse(c, face + P{dx, 0}, 9, 6.5f, kInk);
+    glow(c, face + P{dx, 0}, 16, hex(0xA0FF60, 0.8f));
+    ellipse(c, face + P{dx, 0}, 5.5f, 4, hex(0xE8FFB0));
   }
-  polygon(c, {face + P{-6, 14}, face + P{16, 12}, face + P{10, 22}, face + P{-2, 22}}, kInk);
+  capsule(c, face + P{-18, -9}, face + P{-2, -5}, 2.5f, kInk);
+  capsule(c, face + P{20, -9}, face + P{4, -5}, 2.5f, kInk);
+  polygon(c, {face + P{-8, 14}, face + P{18, 12}, face + P{12, 26}, face + P{-4, 26}}, kInk);
+  for (int i = 0; i < 3; ++i) polygon(c, {face + P{-4.0f + i * 7, 14}, face + P{-1.0f + i * 7, 20}, face + P{2.0f + i * 7, 14}}, hex(0xE8DCB0));
   part(c, shoulder, hand, 10, 6, bark);
   for (int i = 0; i < 3; ++i) part(c, hand, hand + rot(P{-8.0f + i * 8, 16}, -arm), 4, 1.5f, bark);
   if (hurt > 0) glow(c, top, 80, hex(0xFFFFFF, 0.35f));
@@ -170,7 +181,7 @@ void drawSnake(Sheet& s) {
 
 void drawKeeper(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
-    if (f == 40 || f == 41) return keeper(c, f == 40 ? -1.0f : 1.0f, 1.2f, 0, 0, 40);  // in flight
+    if (f == 40 || f == 41) return keeper(c, f == 40 ? -1.0f : 1.0f, 1.2f, 0, 0, 14);  // in flight
     if (f == 51) return rootBurst(c, {96, 170}, 0.8f, 0);
     if (f >= 90) return rootBurst(c, {96, 176}, f == 90 ? 0.5f : 1.0f, f == 92 ? 1.0f : 0);
     int row = f / 10, k = f % 10;

@@ -77,11 +77,12 @@ void burrower(Canvas& c, float depth, float attack, bool mound) {
     float t = (i + 1) / 5.0f;
     P p = hole + P{attack * 40 * t * t, -rise * t};
     float r = 24 - 2 * i;
-    outlined(body, p, r, r * 0.85f, i % 2 ? hex(0xA8784A) : hex(0x8E6238));
+    outlined(body, p, r, r * 0.85f, i % 2 ? hex(0xC07A58) : hex(0xA05E44));
+    ellipse(body, p + P{r * 0.35f, 0}, r * 0.4f, r * 0.5f, Solid{hex(0xF0C8A0, 0.7f)});
     prev = p;
   }
   P head = prev + P{6 + attack * 10, -6};
-  outlined(body, head, 28, 22, hex(0xB48656));
+  outlined(body, head, 28, 22, hex(0xC8845E));
   polygon(body, {head + P{14, 2}, head + P{44 + attack * 10, 10}, head + P{14, 18}}, hex(0xF4EEDC));  // tusks
   polygon(body, {head + P{10, 8}, head + P{34 + attack * 14, 22}, head + P{8, 20}}, hex(0xE8E0C8));
   circle(body, head + P{4, -8}, 5, hex(0xFF5030));

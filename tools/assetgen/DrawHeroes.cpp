@@ -8,11 +8,11 @@ void drawHeroSheet(Sheet& s) {
   int cls = s.def.tex - 6;
   s.each(192, 192, [&](int f, Canvas&) {
     if ((f / 10) % 2 == 1) return;  // odd rows face left: mirrored below
-    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {90, 184}, 1.1f, heroPose(cls, f)); });
+    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 78.0f : 90.0f, 184}, 1.1f, heroPose(cls, f)); });
   });
   for (int f : s.frames(192, 192))
     if ((f / 10) % 2 == 1)
-      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {90, 184}, 1.1f, heroPose(cls, f - 10)); }, true);
+      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 78.0f : 90.0f, 184}, 1.1f, heroPose(cls, f - 10)); }, true);
 }
 
 static void portrait(Canvas& c, int cls, float w, float h) {
@@ -21,10 +21,11 @@ static void portrait(Canvas& c, int cls, float w, float h) {
   roundRect(c, 2, 2, w - 2, h - 2, r, Linear{{0, 0}, {0, h}, shade(col, 0.9f), shade(col, 0.3f)});
   glow(c, {w / 2, h * 0.4f}, w * 0.6f, hex(0xFFFFFF, 0.35f));
   // The figure scaled so that head and shoulders fill the frame.
-  float k = w / 64.0f;
+  // Head and shoulders: the head centre sits about 104 units above the feet.
+  float scale = 0.011f * w;
   Pose pose = heroPose(cls, 0);
   Canvas fig{int(w), int(h)};
-  heroFigure(fig, cls, {w * 0.45f, h + 58 * k}, 1.55f * k, pose);
+  heroFigure(fig, cls, {w / 2 - 8 * scale, 0.42f * h + 104 * scale}, scale, pose);
   c.paste(fig, 0, 0);
   roundRectLine(c, 2.5f, 2.5f, w - 2.5f, h - 2.5f, r, std::max(2.0f, w / 32), pal::gold);
 }

@@ -170,6 +170,10 @@ void drawLevelPictures(Sheet& s) {
       crystals(c, {128, 220}, 0.9f);
     } else {
       dunes(c, 256, 256, s.seed() + 2);
+      heroLine(c, 40, 236, 34, 0.45f);
+      for (int i = 0; i < 14; ++i) circle(c, {170.0f + i * 5, 212 + 8 * std::sin(i * 0.7f)}, 9 - i * 0.3f, hex(0x3E8A3A));
+      circle(c, {168, 208}, 12, hex(0x4E9A4A));
+      circle(c, {164, 204}, 2.5f, hex(0xFFE040));
     }
     roundRect(c, 8, 8, 248, 44, 8, Solid{hex(0x000000, 0.5f)});
     s.font.draw(c, names[f], 128, 26, s.font.fit(names[f], 24, 228), hex(0xFFE6A8));

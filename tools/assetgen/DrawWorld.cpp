@@ -18,10 +18,11 @@ void ground(Canvas& c, const GroundStyle& g, uint32_t seed) {
       float u = x / float(c.w) * g.period, v = y / float(c.h) * g.period;
       float n = fbm(u, v, g.period, 4, seed);
       float fine = valueNoise(u * 8, v * 8, g.period * 8, seed + 99);
+      float grain = valueNoise(u * 40, v * 40, g.period * 40, seed + 77);
       float t = clamp01(0.5f + (n - 0.5f) * g.contrast);
       Rgba col = mix(g.lo, g.hi, t);
-      col = shade(col, 0.9f + 0.2f * fine);
-      if (fine > 0.86f) col = mix(col, g.speck, 0.5f);
+      col = shade(col, 0.92f + 0.1f * fine + 0.08f * grain);
+      if (grain > 0.8f) col = mix(col, g.speck, 0.6f * smooth(0.8f, 0.95f, grain));
       c.over(x, y, col, 1);
     }
 }

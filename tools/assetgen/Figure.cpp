@@ -71,7 +71,7 @@ void sword(const Pen& p, P hand, float ang) {
 
 void staff(const Pen& p, P hand, float ang, bool mage, float glowK) {
   P d = dirOf(ang);
-  P top = hand - d * 56, bottom = hand + d * 40;
+  P top = hand - d * 62, bottom = hand + d * 36;
   p.limb(bottom, top, 3, 3.5f, mage ? hex(0x5A3A22) : hex(0x9A7040));
   if (mage) {
     p.limb(top, top - d * 8 + P{-d.y, d.x} * 8, 3, 2, hex(0x5A3A22));
@@ -86,7 +86,7 @@ void staff(const Pen& p, P hand, float ang, bool mage, float glowK) {
 
 void gun(const Pen& p, P hand, float ang, bool flash) {
   P d = dirOf(ang), n{-d.y, d.x};
-  P muzzle = hand + d * 58, stock = hand - d * 28;
+  P muzzle = hand + d * 48, stock = hand - d * 26;
   p.poly({stock + n * 7, hand + n * 6, hand + d * 10 + n * 5, hand + d * 10 - n * 3, stock - n * 5}, hex(0x7A5028));
   p.poly({hand + n * 6 + d * 6, muzzle + n * 4.5f, muzzle - n * 4.5f, hand - n * 5 + d * 6}, hex(0x58606C));
   p.limb(hand + d * 14 - n * 4, hand + d * 18 - n * 12, 3, 3, hex(0x3A3E46));
@@ -190,7 +190,6 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
 
   // Far side: leg, arm (and the far-hand weapon of the Healer and Mage).
   if (!robe) drawLeg(legs[1], 0.75f);
-  if (cls == Healer || cls == Mage) staff(p, handB, ps.weapon, cls == Mage, ps.glow);
   drawArm(shoulderB, elbowB, handB, 0.75f, cls == Knight ? hex(0x8C96A6) : kSkin);
   if (!robe) drawLeg(legs[0], 1.0f);
 
@@ -235,6 +234,7 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
     }
   }
   if (cls == Gunner) gun(p, handF, ps.weapon, ps.flash);
+  if (robe) staff(p, handF, ps.weapon, cls == Mage, ps.glow);
   drawArm(shoulderF, elbowF, handF, 1.0f, cls == Knight ? hex(0xA8B2C2) : kSkin);
   if (ps.glow > 0 && cls != Knight) p.glowAt(handF, 16 * ps.glow, hex(0xFFFFFF, 0.6f));
 }
@@ -245,7 +245,7 @@ Pose heroPose(int cls, int f) {
   float restWeapon = cls == Knight ? 2.4f : cls == Gunner ? kPi / 2 : 0.12f;
   p.weapon = restWeapon;
   if (cls == Gunner) p.frontArm = 0.9f, p.frontElbow = 0.7f, p.backArm = 0.6f, p.backElbow = 0.9f;
-  if (cls == Healer || cls == Mage) p.backArm = 0.35f, p.backElbow = 0.9f;
+  if (cls == Healer || cls == Mage) p.frontArm = 0.35f, p.frontElbow = 0.9f;
   if (cls == Knight) p.frontArm = 0.35f, p.frontElbow = 0.9f;
   if (f <= 1) {
     p.breathe = f * 0.5f;
@@ -260,16 +260,17 @@ Pose heroPose(int cls, int f) {
       p.lean = k == 1 ? -0.3f : 0.1f;
       p.frontArm = 1.2f, p.frontElbow = 0.35f, p.backArm = 1.0f, p.backElbow = 0.5f;
     } else {
-      const float arm[3] = {1.4f, 2.0f, 1.2f}, wpn[3] = {0.3f, -0.7f, -0.4f};
-      p.backArm = arm[k], p.backElbow = 0.2f, p.weapon = wpn[k];
-      p.frontArm = 1.2f + 0.3f * k, p.frontElbow = 0.3f;
+      const float arm[3] = {1.2f, 1.5f, 1.1f}, wpn[3] = {0.3f, -0.45f, -0.3f};
+      p.frontArm = arm[k], p.frontElbow = 0.2f, p.weapon = wpn[k];
+      p.backArm = 1.0f + 0.3f * k, p.backElbow = 0.3f;
       p.glow = k == 1 ? 1.0f : 0.4f;
       p.lean = 0.15f * k;
     }
   } else if (f >= 20 && f <= 27) {
     p.walk = (f - 20) / 8.0f;
     float sw = std::sin(p.walk * 2 * kPi);
-    if (cls != Gunner) p.frontArm -= 0.35f * sw, p.backArm += 0.35f * sw;
+    if (cls == Knight) p.frontArm -= 0.35f * sw;
+    if (cls != Gunner) p.backArm += 0.35f * sw;
     p.lean = 0.15f;
   } else if (cls == Knight && f >= 40 && f <= 42) {  // Hook: throw forward
     int k = f - 40;
@@ -277,7 +278,7 @@ Pose heroPose(int cls, int f) {
     p.lean = 0.2f + 0.1f * k;
   } else if (cls == Knight && f >= 44 && f <= 47) {  // Stomp: crouch, leap, slam, recover
     int k = f - 44;
-    const float crouch[4] = {0.7f, 0.1f, 0.9f, 0.3f}, lift[4] = {0, 26, 0, 0};
+    const float crouch[4] = {0.8f, 0.1f, 0.9f, 0.3f}, lift[4] = {0, 12, 0, 0};
     p.crouch = crouch[k], p.lift = lift[k], p.spread = k == 2 ? 0.3f : 0;
     p.frontArm = k == 1 ? 2.5f : 1.0f, p.weapon = k == 1 ? 4.0f : 1.4f, p.frontElbow = 0.3f;
   } else if (cls == Knight && f >= 60 && f <= 64) {  // Protect: raise the shield
@@ -292,8 +293,8 @@ Pose heroPose(int cls, int f) {
     p.lift = 30, p.crouch = 0.8f, p.lean = -0.1f;
   } else if (cls == Mage && f >= 40 && f <= 42) {  // Flames: staff forward, channelling
     int k = f - 40;
-    p.backArm = 1.5f, p.backElbow = 0.1f, p.weapon = -0.93f, p.glow = 0.6f + 0.2f * k;
-    p.frontArm = 1.5f, p.frontElbow = 0.2f, p.lean = 0.1f, p.spread = 0.15f;
+    p.frontArm = 1.25f, p.frontElbow = 0.1f, p.weapon = -0.55f, p.glow = 0.6f + 0.2f * k;
+    p.backArm = 1.3f, p.backElbow = 0.3f, p.lean = 0.1f, p.spread = 0.15f;
   }
   return p;
 }
