@@ -20,16 +20,16 @@ void blob(Canvas& c, P m, float rx, float ry, Rgba col, float ang = 0) {
 // A grey wolf facing right in a 256 cell. run: phase or -1; bite 0..1; howl.
 void wolf(Canvas& c, float run, float bite, bool howl) {
   Rgba fur = hex(0x8A8E9A), dark = hex(0x5A5E6A), light = hex(0xC8CCD4);
-  P body{120, 150};
+  P body{126, 150};
   float sw = run >= 0 ? std::sin(run * 2 * kPi) : 0, bob = run >= 0 ? 4 * std::fabs(std::cos(run * 2 * kPi)) : 0;
   body.y -= bob;
-  if (bite > 0) body = body + P{14 * bite, -8 * bite};
+  if (bite > 0) body = body + P{4 * bite, -8 * bite};
   // Far legs, tail, body, near legs, head.
   part(c, body + P{40, 10}, body + P{52 - 20 * sw, 62 + bob}, 10, 6, dark);
   part(c, body + P{-42, 8}, body + P{-50 + 20 * sw, 62 + bob}, 12, 6, dark);
   ellipse(c, body + P{52 - 20 * sw + 4, 64 + bob}, 9, 5, kInk);
   ellipse(c, body + P{-50 + 20 * sw + 4, 64 + bob}, 9, 5, kInk);
-  P tailTip = body + P{-108, howl ? -40.0f : 6 + 8 * sw};
+  P tailTip = body + P{-98, howl ? -40.0f : 6 + 8 * sw};
   part(c, body + P{-56, -8}, tailTip, 12, 8, fur);
   part(c, lerp(body + P{-56, -8}, tailTip, 0.6f), tailTip + P{-6, 0}, 10, 3, light);
   blob(c, body, 66, 30, fur, howl ? -0.15f : 0);
@@ -60,8 +60,8 @@ void wolf(Canvas& c, float run, float bite, bool howl) {
 // The Snake in a 384 cell, facing right, rearing so that its head sits in the top-left quarter.
 void snake(Canvas& c, float wave, float bite, bool alt) {
   Rgba scale = hex(0x3E8A3A), belly = hex(0xD8C878);
-  P head{150 + 26 * bite, 112 - 10 * bite};
-  if (alt) head = P{130, 90};
+  P head{112 + 26 * bite, 100 - 10 * bite};
+  if (alt) head = P{104, 84};
   // The body as a chain of discs from the tail (bottom right) up through a coil to the neck.
   std::vector<P> spine;
   for (int i = 0; i <= 60; ++i) {
@@ -102,7 +102,7 @@ void snake(Canvas& c, float wave, float bite, bool alt) {
 // The Keeper: a walking tree with a leafy crown and glowing eyes, facing right, in a 192 cell.
 void keeper(Canvas& c, float sway, float arm, float crouch, float hurt, float lift) {
   Rgba bark = hurt > 0 ? hex(0xA0705A) : hex(0x6A4A2A), leaf = hex(0x3E8A34);
-  P base{96, 178 - lift};
+  P base{90, 176 - lift};
   P trunk = base + P{0, -60 + 18 * crouch};
   part(c, base + P{-16, 0}, trunk + P{-10, 10}, 10, 14, shade(bark, 0.8f));
   part(c, base + P{18, 0}, trunk + P{10, 10}, 10, 14, bark);
@@ -111,7 +111,7 @@ void keeper(Canvas& c, float sway, float arm, float crouch, float hurt, float li
   part(c, trunk, top, 30, 24, bark);
   for (int i = 0; i < 4; ++i) capsule(c, trunk + P{-14.0f + i * 9, -8.0f - i * 10}, trunk + P{-10.0f + i * 9, -24.0f - i * 10}, 1.5f, shade(bark, 0.6f));
   P shoulder = top + P{28, 10};
-  P hand = shoulder + rot(P{0, 44}, -arm);
+  P hand = shoulder + rot(P{0, 38}, -arm);
   part(c, top + P{-26, 10}, top + P{-46, 46}, 9, 5, shade(bark, 0.8f));
   for (int i = 0; i < 3; ++i) part(c, top + P{-46, 46}, top + P{-56.0f + i * 8, 60}, 3.5f, 1.5f, shade(bark, 0.8f));
   // The crown: clustered leaf discs.
@@ -183,7 +183,7 @@ void drawKeeper(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
     if (f == 40 || f == 41) return keeper(c, f == 40 ? -1.0f : 1.0f, 1.2f, 0, 0, 14);  // in flight
     if (f == 51) return rootBurst(c, {96, 170}, 0.8f, 0);
-    if (f >= 90) return rootBurst(c, {96, 176}, f == 90 ? 0.5f : 1.0f, f == 92 ? 1.0f : 0);
+    if (f >= 90) return rootBurst(c, {96, 164}, f == 90 ? 0.5f : 1.0f, f == 92 ? 1.0f : 0);
     int row = f / 10, k = f % 10;
     // Right-facing rows: stand 10s, leap 30s, attack 52-54, hurt 80s; the left rows mirror them.
     bool left = row == 0 || row == 2 || row == 6 || row == 7;

@@ -75,7 +75,7 @@ void burrower(Canvas& c, float depth, float attack, bool mound) {
   P prev = hole;
   for (int i = 0; i < 5; ++i) {
     float t = (i + 1) / 5.0f;
-    P p = hole + P{attack * 40 * t * t, -rise * t};
+    P p = hole + P{attack * 30 * t * t, -rise * t};
     float r = 24 - 2 * i;
     outlined(body, p, r, r * 0.85f, i % 2 ? hex(0xC07A58) : hex(0xA05E44));
     ellipse(body, p + P{r * 0.35f, 0}, r * 0.4f, r * 0.5f, Solid{hex(0xF0C8A0, 0.7f)});
@@ -83,7 +83,7 @@ void burrower(Canvas& c, float depth, float attack, bool mound) {
   }
   P head = prev + P{6 + attack * 10, -6};
   outlined(body, head, 28, 22, hex(0xC8845E));
-  polygon(body, {head + P{14, 2}, head + P{44 + attack * 10, 10}, head + P{14, 18}}, hex(0xF4EEDC));  // tusks
+  polygon(body, {head + P{14, 2}, head + P{40 + attack * 8, 10}, head + P{14, 18}}, hex(0xF4EEDC));  // tusks
   polygon(body, {head + P{10, 8}, head + P{34 + attack * 14, 22}, head + P{8, 20}}, hex(0xE8E0C8));
   circle(body, head + P{4, -8}, 5, hex(0xFF5030));
   circle(body, head + P{4, -8}, 2, hex(0xFFE0A0));
@@ -125,8 +125,8 @@ void drainer(Canvas& c, float bob, bool draining) {
   glow(c, m, 90, hex(0x8A40D0, 0.35f));
   for (int i = 0; i < 5; ++i) {  // trailing tendrils
     float x = -30 + i * 15.0f, sw = 8 * std::sin(bob * 3 + i);
-    taper(c, m + P{x, 30}, m + P{x * 1.2f + sw - 12, 86}, 9, 1.5f, kInk);
-    taper(c, m + P{x, 30}, m + P{x * 1.2f + sw - 12, 86}, 7, 0.5f, hex(0x5A2A8A));
+    taper(c, m + P{x, 30}, m + P{x * 1.2f + sw - 12, 74}, 9, 1.5f, kInk);
+    taper(c, m + P{x, 30}, m + P{x * 1.2f + sw - 12, 74}, 7, 0.5f, hex(0x5A2A8A));
   }
   polygon(c, {m + P{-46, 30}, m + P{-36, -20}, m + P{0, -54}, m + P{40, -30}, m + P{48, 16}, m + P{30, 40}, m + P{-20, 44}}, kInk);
   polygon(c, {m + P{-42, 28}, m + P{-33, -18}, m + P{0, -50}, m + P{37, -28}, m + P{44, 14}, m + P{28, 37}, m + P{-20, 40}},

@@ -8,11 +8,11 @@ void drawHeroSheet(Sheet& s) {
   int cls = s.def.tex - 6;
   s.each(192, 192, [&](int f, Canvas&) {
     if ((f / 10) % 2 == 1) return;  // odd rows face left: mirrored below
-    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 78.0f : 90.0f, 184}, 1.1f, heroPose(cls, f)); });
+    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 70.0f : 84.0f, 180}, 1.05f, heroPose(cls, f)); });
   });
   for (int f : s.frames(192, 192))
     if ((f / 10) % 2 == 1)
-      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 78.0f : 90.0f, 184}, 1.1f, heroPose(cls, f - 10)); }, true);
+      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 70.0f : 84.0f, 180}, 1.05f, heroPose(cls, f - 10)); }, true);
 }
 
 static void portrait(Canvas& c, int cls, float w, float h) {

@@ -75,10 +75,10 @@ void staff(const Pen& p, P hand, float ang, bool mage, float glowK) {
   p.limb(bottom, top, 3, 3.5f, mage ? hex(0x5A3A22) : hex(0x9A7040));
   if (mage) {
     p.limb(top, top - d * 8 + P{-d.y, d.x} * 8, 3, 2, hex(0x5A3A22));
-    p.glowAt(top - d * 10, 26 + 18 * glowK, hex(0xB080FF, 0.55f + 0.4f * glowK));
+    p.glowAt(top - d * 10, 18 + 10 * glowK, hex(0xB080FF, 0.55f + 0.4f * glowK));
     p.poly({top - d * 24, top - d * 10 + P{-d.y, d.x} * 8, top + d * 2, top - d * 10 - P{-d.y, d.x} * 8}, hex(0xB98AFF));
   } else {
-    p.glowAt(top - d * 8, 24 + 18 * glowK, hex(0xFFF2A0, 0.6f + 0.35f * glowK));
+    p.glowAt(top - d * 8, 18 + 10 * glowK, hex(0xFFF2A0, 0.6f + 0.35f * glowK));
     p.disc(top - d * 8, 7, hex(0xFFF4B8));
     p.limb(top - d * 2 + P{-d.y, d.x} * 9, top - d * 2 - P{-d.y, d.x} * 9, 2, 2, hex(0xE8C050));
   }
@@ -92,8 +92,8 @@ void gun(const Pen& p, P hand, float ang, bool flash) {
   p.limb(hand + d * 14 - n * 4, hand + d * 18 - n * 12, 3, 3, hex(0x3A3E46));
   p.line(hand + d * 10 + n * 2.5f, muzzle + n * 1.5f, 0.8f, hex(0xFFFFFF, 0.5f));
   if (flash) {
-    p.glowAt(muzzle + d * 14, 26, hex(0xFFD060, 0.95f));
-    p.poly({muzzle, muzzle + d * 26 + n * 10, muzzle + d * 16, muzzle + d * 30, muzzle + d * 16 - n * 2, muzzle + d * 22 - n * 12}, hex(0xFFF0A0), false);
+    p.glowAt(muzzle + d * 10, 20, hex(0xFFD060, 0.95f));
+    p.poly({muzzle, muzzle + d * 18 + n * 9, muzzle + d * 12, muzzle + d * 22, muzzle + d * 12 - n * 2, muzzle + d * 16 - n * 10}, hex(0xFFF0A0), false);
   }
 }
 
@@ -227,8 +227,8 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
   if (cls == Knight) {
     if (ps.throwHook) {
       P d = dirOf(ps.weapon);
-      for (int i = 1; i < 5; ++i) p.oval(handF + d * (6.0f + i * 9), 4.5f, 2.5f, hex(0x9AA0AA), std::atan2(d.y, d.x));
-      p.poly({handF + d * 56, handF + d * 44 + P{-d.y, d.x} * 8, handF + d * 48, handF + d * 44 - P{-d.y, d.x} * 8}, hex(0xD0D6DE));
+      for (int i = 1; i < 4; ++i) p.oval(handF + d * (6.0f + i * 9), 4.5f, 2.5f, hex(0x9AA0AA), std::atan2(d.y, d.x));
+      p.poly({handF + d * 48, handF + d * 36 + P{-d.y, d.x} * 8, handF + d * 40, handF + d * 36 - P{-d.y, d.x} * 8}, hex(0xD0D6DE));
     } else {
       sword(p, handF, ps.weapon);
     }
@@ -260,7 +260,7 @@ Pose heroPose(int cls, int f) {
       p.lean = k == 1 ? -0.3f : 0.1f;
       p.frontArm = 1.2f, p.frontElbow = 0.35f, p.backArm = 1.0f, p.backElbow = 0.5f;
     } else {
-      const float arm[3] = {1.2f, 1.5f, 1.1f}, wpn[3] = {0.3f, -0.45f, -0.3f};
+      const float arm[3] = {1.2f, 1.25f, 1.1f}, wpn[3] = {0.3f, -0.3f, -0.2f};
       p.frontArm = arm[k], p.frontElbow = 0.2f, p.weapon = wpn[k];
       p.backArm = 1.0f + 0.3f * k, p.backElbow = 0.3f;
       p.glow = k == 1 ? 1.0f : 0.4f;
@@ -293,7 +293,7 @@ Pose heroPose(int cls, int f) {
     p.lift = 30, p.crouch = 0.8f, p.lean = -0.1f;
   } else if (cls == Mage && f >= 40 && f <= 42) {  // Flames: staff forward, channelling
     int k = f - 40;
-    p.frontArm = 1.25f, p.frontElbow = 0.1f, p.weapon = -0.55f, p.glow = 0.6f + 0.2f * k;
+    p.frontArm = 1.1f, p.frontElbow = 0.1f, p.weapon = -0.35f, p.glow = 0.6f + 0.2f * k;
     p.backArm = 1.3f, p.backElbow = 0.3f, p.lean = 0.1f, p.spread = 0.15f;
   }
   return p;
