@@ -54,6 +54,11 @@ std::vector<unsigned char> encodePng(const Canvas& c) {
 
 void writePng(const std::filesystem::path& path, const Canvas& c) { writeFileAtomic(path, encodePng(c)); }
 
+const std::vector<std::string>& shaderTextureNames() {
+  static const std::vector<std::string> names = {"noise.png", "fireBase.png", "fireDistortion.png", "fireOpacity.png"};
+  return names;
+}
+
 void writeShaderTextures(const std::filesystem::path& dir) {
   const int n = 256;
   Canvas noise(n, n), base(n, n), dist(n, n), opac(n, n);
@@ -79,10 +84,11 @@ void writeShaderTextures(const std::filesystem::path& dir) {
       float o = clamp01(side * (1 - smooth(0.55f, 1.0f, t)));
       opac.over(x, y, {o, o, o, 1}, 1);
     }
-  writePng(dir / "noise.png", noise);
-  writePng(dir / "fireBase.png", base);
-  writePng(dir / "fireDistortion.png", dist);
-  writePng(dir / "fireOpacity.png", opac);
+  const auto& names = shaderTextureNames();
+  writePng(dir / names[0], noise);
+  writePng(dir / names[1], base);
+  writePng(dir / names[2], dist);
+  writePng(dir / names[3], opac);
 }
 
 Canvas drawLogo(int size) {

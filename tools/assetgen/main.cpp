@@ -48,20 +48,25 @@ bool checkTables(std::ostream& err) {
   return ok;
 }
 
-// textures.txt is authored; it must name the sheets in id order.
-bool checkTextureList(const std::filesystem::path& root, std::ostream& err) {
-  std::ifstream in(root / "data/textures/textures.txt");
+// The list files are authored; they must name what the generator writes, in order.
+bool checkList(const std::filesystem::path& root, const std::string& list, const std::vector<std::string>& expected,
+               std::ostream& err) {
+  std::ifstream in(root / "data/textures" / list);
   if (!in) {
-    err << "cannot read data/textures/textures.txt\n";
+    err << "cannot read data/textures/" << list << "\n";
     return false;
   }
   std::vector<std::string> names;
   for (std::string n; in >> n;) names.push_back(n);
-  const auto& defs = sheetDefs();
-  bool ok = names.size() == defs.size();
-  for (size_t i = 0; ok && i < names.size(); ++i) ok = names[i] == defs[i].file;
-  if (!ok) err << "data/textures/textures.txt does not list the generated sheets in id order\n";
-  return ok;
+  if (names != expected) err << "data/textures/" << list << " does not list the generated files in order\n";
+  return names == expected;
+}
+
+bool checkLists(const std::filesystem::path& root, std::ostream& err) {
+  std::vector<std::string> sheets;
+  for (const SheetDef& d : sheetDefs()) sheets.push_back(d.file);
+  bool ok = checkList(root, "textures.txt", sheets, err);
+  return checkList(root, "shaderTexture.txt", shaderTextureNames(), err) && ok;
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ bool checkTextureList(const std::filesystem::path& root, std::ostream& err) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(".");
-  if (!checkTables(std::cerr) || !checkTextureList(root, std::cerr)) return 1;
+  if (!checkTables(std::cerr) || !checkLists(root, std::cerr)) return 1;
   try {
     fs::create_directories(root / "data/textures");
     Font font(TS_ART_FONT);
