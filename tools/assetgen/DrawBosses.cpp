@@ -20,7 +20,7 @@ void blob(Canvas& c, P m, float rx, float ry, Rgba col, float ang = 0) {
 // A grey wolf facing right in a 256 cell. run: phase or -1; bite 0..1; howl.
 void wolf(Canvas& c, float run, float bite, bool howl) {
   Rgba fur = hex(0x8A8E9A), dark = hex(0x5A5E6A), light = hex(0xC8CCD4);
-  P body{126, 150};
+  P body{126, 128};
   float sw = run >= 0 ? std::sin(run * 2 * kPi) : 0, bob = run >= 0 ? 4 * std::fabs(std::cos(run * 2 * kPi)) : 0;
   body.y -= bob;
   if (bite > 0) body = body + P{4 * bite, -8 * bite};
@@ -60,16 +60,16 @@ void wolf(Canvas& c, float run, float bite, bool howl) {
 // The Snake in a 384 cell, facing right, rearing so that its head sits in the top-left quarter.
 void snake(Canvas& c, float wave, float bite, bool alt) {
   Rgba scale = hex(0x3E8A3A), belly = hex(0xD8C878);
-  P head{112 + 26 * bite, 100 - 10 * bite};
-  if (alt) head = P{104, 84};
+  P head{112 + 26 * bite, 80 - 10 * bite};
+  if (alt) head = P{104, 66};
   // The body as a chain of discs from the tail (bottom right) up through a coil to the neck.
   std::vector<P> spine;
   for (int i = 0; i <= 60; ++i) {
     float t = i / 60.0f;
-    auto coilAt = [&](float u) { return P{210 + 100 * std::cos(u * 9 + wave), 300 + 40 * std::sin(u * 9 + wave)}; };
+    auto coilAt = [&](float u) { return P{210 + 100 * std::cos(u * 9 + wave), 214 + 38 * std::sin(u * 9 + wave)}; };
     P coil = coilAt(t);
     P neck = lerp(coilAt(0.7f), head + P{-10, 30}, (t - 0.7f) / 0.3f);
-    spine.push_back(t < 0.7f ? lerp(P{340, 330}, coil, std::min(1.0f, t / 0.2f)) : neck);
+    spine.push_back(t < 0.7f ? lerp(P{350, 246}, coil, std::min(1.0f, t / 0.2f)) : neck);
   }
   for (size_t i = 0; i < spine.size(); ++i) {
     float t = i / float(spine.size() - 1), r = 8 + 28 * std::sin(std::min(1.0f, t * 1.3f) * kPi * 0.5f);
@@ -179,11 +179,16 @@ void drawSnake(Sheet& s) {
   });
 }
 
+// The Keeper is drawn 80 units above its position at scale 1.8: its feet stand 45 px below the cell centre.
+static void placeKeeper(Canvas& c, const Canvas& cell, bool left) { c.pasteScaled(cell, {96, 176}, {96, 144}, 0.82f, left); }
+
 void drawKeeper(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
-    if (f == 40 || f == 41) return keeper(c, f == 40 ? -1.0f : 1.0f, 1.2f, 0, 0, 14);  // in flight
-    if (f == 51) return rootBurst(c, {96, 170}, 0.8f, 0);
-    if (f >= 90) return rootBurst(c, {96, 164}, f == 90 ? 0.5f : 1.0f, f == 92 ? 1.0f : 0);
+    Canvas one(192, 192);
+    if (f == 40 || f == 41) keeper(one, f == 40 ? -1.0f : 1.0f, 1.2f, 0, 0, 14);  // in flight
+    if (f == 51) rootBurst(one, {96, 170}, 0.8f, 0);
+    if (f >= 90) rootBurst(one, {96, 170}, f == 90 ? 0.5f : 1.0f, f == 92 ? 1.0f : 0);
+    if (f == 40 || f == 41 || f == 51 || f >= 90) return placeKeeper(c, one, false);
     int row = f / 10, k = f % 10;
     // Right-facing rows: stand 10s, leap 30s, attack 52-54, hurt 80s; the left rows mirror them.
     bool left = row == 0 || row == 2 || row == 6 || row == 7;
@@ -192,18 +197,22 @@ void drawKeeper(Sheet& s) {
     else if (row <= 3) keeper(cell, 0, 2.4f, 0.4f + 0.3f * k, 0, 0);
     else if (row == 5 || row == 6) keeper(cell, 1, row == 5 ? 1.0f + 0.8f * (k - 2) : 1.0f + 0.8f * k, 0.1f, 0, 0);
     else keeper(cell, -1, 0.5f, 0.2f, 1.0f - 0.3f * k, 0);
-    c.paste(cell, 0, 0, left);
+    placeKeeper(c, cell, left);
   });
 }
 
 void drawKeeperPicture(Sheet& s) {
-  s.one(192, 192, 0, [](Canvas& c) { keeper(c, 0, 0.3f, 0, 0, 0); });
+  s.one(192, 192, 0, [](Canvas& c) {
+    Canvas cell(192, 192);
+    keeper(cell, 0, 0.3f, 0, 0, 0);
+    placeKeeper(c, cell, false);
+  });
 }
 
 void drawKeeperHold(Sheet& s) {
   s.each(384, 384, [&](int f, Canvas& c) {
     float close = f == 5 ? 0.5f : 1.0f;
-    P base{192, 330};
+    P base{192, 292};  // drawn 80 above the held hero, whose feet are about here
     ellipse(c, base, 150, 30, Solid{hex(0x2A1C10, 0.6f)});
     for (int i = 0; i < 7; ++i) {  // roots curling up around the held hero
       float a = -kPi + i * kPi / 6, sway = f == 7 ? 6.0f : 0;

@@ -147,7 +147,7 @@ void drainer(Canvas& c, float bob, bool draining) {
 }
 
 void hatchling(Canvas& c, float run, float bite) {
-  P m{92, 128};
+  P m{92, 80};
   float sw = std::sin(run * 2 * kPi);
   // Tail, legs, body, head.
   taper(c, m + P{-20, 4}, m + P{-70, 20 + 8 * sw}, 12, 3, kInk);
@@ -203,7 +203,7 @@ void drawSlime(Sheet& s) {
     bool left = (f >= 5 && f <= 9) || f == 11 || f == 13;
     int b = f >= 10 ? (f % 2 == 0 ? f : f - 1) : (f >= 5 ? f - 5 : f);  // right-facing equivalent
     Canvas cell(192, 192);
-    P base{96, 172};
+    P base{96, 122};  // the slime's aura and shadow sit just below the frame centre
     if (b <= 2) slime(cell, base, 58, col, std::sin(b * 2.1f) * 0.5f + 0.15f, 0, 0, false);
     else if (b <= 4) slime(cell, base, 58, col, b == 3 ? 0.5f : -0.3f, b == 3 ? 0.2f : 1.0f, 1, false);
     else if (b == 12) slime(cell, base, 58, col, 0.6f, -0.3f, 2, false);
@@ -217,11 +217,11 @@ void drawBigSlime(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
     bool left = (f >= 5 && f <= 8) || f == 12 || f == 13 || f == 16;
     Canvas cell(192, 192);
-    P base{96, 176};
+    P base{96, 141};
     int k = f <= 8 ? f % 5 : -1;
-    if (k >= 0) slime(cell, base, 74, col, 0.3f * std::sin(k * kPi / 2) + 0.1f, 0, 0, true);
-    else if (f >= 10 && f <= 13) slime(cell, base, 74, col, f % 2 ? -0.3f : 0.5f, f % 2 ? 1.0f : 0.2f, 1, true);
-    else slime(cell, base, 74, col, 0, 0, 3, false);
+    if (k >= 0) slime(cell, base, 63, col, 0.3f * std::sin(k * kPi / 2) + 0.1f, 0, 0, true);
+    else if (f >= 10 && f <= 13) slime(cell, base, 63, col, f % 2 ? -0.3f : 0.5f, f % 2 ? 1.0f : 0.2f, 1, true);
+    else slime(cell, base, 63, col, 0, 0, 3, false);
     c.paste(cell, 0, 0, left);
   });
 }
@@ -234,13 +234,13 @@ void drawBurrower(Sheet& s) {
       for (int i = 0; i < 4; ++i) circle(c, P{96, 96} + rot(P{12, 0}, i * 1.7f), 4, hex(0x3A2816));
       return;
     }
-    if (f <= 1) return burrower(c, float(f), 0, true);
-    bool left = f < 15;
+    bool left = f >= 5 && f < 15;
     int b = left ? f + 10 : f;  // right-facing frame number 15..22
     Canvas cell(192, 192);
-    if (b >= 15 && b <= 18) burrower(cell, (b - 15) * 0.28f, 0, false);
+    if (f <= 1) burrower(cell, float(f), 0, true);
+    else if (b >= 15 && b <= 18) burrower(cell, (b - 15) * 0.28f, 0, false);
     else burrower(cell, 0, (b - 20) * 0.5f, false);
-    c.paste(cell, 0, 0, left);
+    c.pasteScaled(cell, {96, 168}, {96, 146}, 1, left);  // the hole on the burrower's ground line
   });
 }
 
@@ -248,7 +248,7 @@ void drawExploder(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
     Canvas cell(192, 192);
     exploder(cell, float(f % 5), true);
-    c.paste(cell, 0, 0, f < 5);
+    c.pasteScaled(cell, {96, 166}, {96, 122}, 0.72f, f < 5);
   });
 }
 
@@ -258,7 +258,7 @@ void drawDrainer(Sheet& s) {
     Canvas cell(192, 192);
     if (f == 10 || f == 15) drainer(cell, 0.5f, true);
     else drainer(cell, float(f % 5), false);
-    c.paste(cell, 0, 0, left);
+    c.pasteScaled(cell, {96, 172}, {96, 128}, 0.8f, left);  // floats above its shadow
   });
 }
 

@@ -331,13 +331,14 @@ void drawAuras(Sheet& s) {
     }
     int k = white ? f : f - 8;  // 0..4: the aura rises, frame 4 is the essence marker
     float t = k / 4.0f;
-    c.fill(0, 0, 256, 256, [&](float x, float y) { return std::fabs(len(P{x - 128, (y - 170) / 0.45f}) - 90) - 6; },
+    // The game places the aura's centre on the ground under the enemy.
+    c.fill(0, 0, 256, 256, [&](float x, float y) { return std::fabs(len(P{x - 128, (y - 128) / 0.45f}) - 90) - 6; },
            Solid{withAlpha(col, 0.7f)});
     for (int i = 0; i < 7; ++i) {
-      float x = 60 + i * 23, h = 40 + 90 * t * (0.6f + 0.4f * std::sin(i * 1.7f));
-      taper(c, {x, 176}, {x + 6 * std::sin(i + t * 3), 176 - h}, 9, 2, Solid{withAlpha(col, 0.45f + 0.3f * t)});
+      float x = 60 + i * 23, h = 30 + 75 * t * (0.6f + 0.4f * std::sin(i * 1.7f));
+      taper(c, {x, 134}, {x + 6 * std::sin(i + t * 3), 134 - h}, 9, 2, Solid{withAlpha(col, 0.45f + 0.3f * t)});
     }
-    if (k == 4) essenceDrop(c, {128, 70}, 22, white);
+    if (k == 4) essenceDrop(c, {128, 46}, 20, white);
   });
 }
 

@@ -4,15 +4,20 @@
 
 namespace art {
 
+// The game draws a hero 28 units above its position and its shadow 18 below it,
+// so the feet stand 46 px under the cell centre.
+static const P kFoot[4] = {{86, 143}, {90, 143}, {76, 143}, {90, 143}};
+static const float kScale = 0.84f;
+
 void drawHeroSheet(Sheet& s) {
   int cls = s.def.tex - 6;
   s.each(192, 192, [&](int f, Canvas&) {
     if ((f / 10) % 2 == 1) return;  // odd rows face left: mirrored below
-    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 70.0f : 84.0f, 180}, 1.05f, heroPose(cls, f)); });
+    s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, kFoot[cls], kScale, heroPose(cls, f)); });
   });
   for (int f : s.frames(192, 192))
     if ((f / 10) % 2 == 1)
-      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, {cls == 2 ? 70.0f : 84.0f, 180}, 1.05f, heroPose(cls, f - 10)); }, true);
+      s.one(192, 192, f, [&](Canvas& c) { heroFigure(c, cls, kFoot[cls], kScale, heroPose(cls, f - 10)); }, true);
 }
 
 static void portrait(Canvas& c, int cls, float w, float h) {

@@ -19,6 +19,32 @@ void Canvas::paste(const Canvas& src, int x, int y, bool mirror, float opacity) 
   }
 }
 
+void Canvas::pasteScaled(const Canvas& src, P from, P to, float k, bool mirror) {
+  int x0 = std::max(0, int(std::floor(to.x - from.x * k))), x1 = std::min(w, int(std::ceil(to.x + (src.w - from.x) * k)));
+  int y0 = std::max(0, int(std::floor(to.y - from.y * k))), y1 = std::min(h, int(std::ceil(to.y + (src.h - from.y) * k)));
+  if (mirror) x0 = std::max(0, int(std::floor(to.x - (src.w - from.x) * k))), x1 = std::min(w, int(std::ceil(to.x + from.x * k)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      float dx = (x + 0.5f - to.x) / k;
+      float sx = (mirror ? from.x - dx : from.x + dx) - 0.5f, sy = (y + 0.5f - to.y) / k + from.y - 0.5f;
+      int ix = int(std::floor(sx)), iy = int(std::floor(sy));
+      float fx = sx - ix, fy = sy - iy;
+      float s[4] = {0, 0, 0, 0};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          int px_ = ix + i, py_ = iy + j;
+          if (px_ < 0 || py_ < 0 || px_ >= src.w || py_ >= src.h) continue;
+          float wgt = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+          const float* p = src.at(px_, py_);
+          for (int c = 0; c < 4; ++c) s[c] += p[c] * wgt;
+        }
+      if (s[3] <= 0) continue;
+      float* d = at(x, y);
+      for (int c = 0; c < 3; ++c) d[c] = s[c] + d[c] * (1 - s[3]);
+      d[3] = s[3] + d[3] * (1 - s[3]);
+    }
+}
+
 void Canvas::multiplyAlpha(float k) {
   for (float& v : px) v *= k;
 }

@@ -79,6 +79,8 @@ class Canvas {
   }
   // Composite src over this canvas with its top-left at (x, y), optionally mirrored left-right.
   void paste(const Canvas& src, int x, int y, bool mirror = false, float opacity = 1);
+  // Composite src scaled by k so that its point `from` lands on `to` (bilinear, premultiplied).
+  void pasteScaled(const Canvas& src, P from, P to, float k, bool mirror = false);
   // Keep the picture but fade it (used for ghosts and afterimages).
   void multiplyAlpha(float k);
 };
