@@ -36,9 +36,9 @@ static void draw64(int f, Canvas& c) {
       roundRect(c, 18, 29, 46, 35, 2, hex(0xFFFFFF, 0.9f));
       break;
     case 9: orb(c, m, 11, hex(0x7AE8FF)); break;  // healer bolt
-    case 13:  // bullet, pointing right
+    case 13:  // bullet: drawn with the facing rotation, so its nose points left
       glow(c, m, 22, hex(0xFFC050, 0.5f));
-      ellipse(c, m, 14, 5, Linear{{18, 0}, {46, 0}, hex(0xB08030), hex(0xFFF0B0)});
+      ellipse(c, m, 14, 5, Linear{{46, 0}, {18, 0}, hex(0xB08030), hex(0xFFF0B0)});
       break;
     case 14: orb(c, m, 13, hex(0x9AD8FF)); break;  // chain nova orb
     case 15:  // blast round
@@ -64,9 +64,9 @@ static void draw64(int f, Canvas& c) {
       ring(c, m, 20, 5, hex(0x7A3AA8));
       for (int i = 0; i < 3; ++i) arrowHead(c, m + rot(P{20, 0}, i * 2 * kPi / 3), 8, i * 2 * kPi / 3 + kPi, hex(0xC080FF));
       break;
-    case 29:  // rapid bullet
+    case 29:  // rapid bullet and jump shot: flown with either rotation, so it reads both ways
       glow(c, m, 20, hex(0xFFF080, 0.5f));
-      capsule(c, {16, 32}, {48, 32}, 4, Linear{{16, 0}, {48, 0}, hex(0xFFC040, 0.2f), hex(0xFFFFE0)});
+      capsule(c, {12, 32}, {52, 32}, 4, Radial{m, 20, hex(0xFFFFE0), hex(0xFFC040, 0.3f)});
       break;
     case 30:  // slow mark: a snowflake
       for (int i = 0; i < 3; ++i) {
@@ -198,26 +198,26 @@ void drawEffects(Sheet& s) {
     polygon(c, {{16 + lean, 2}, {29, 44}, {24, 60}, {8, 60}, {3, 44}}, Linear{{0, 2}, {0, 62}, hex(0xFF5010, 0.3f), hex(0xFF8A20)});
     polygon(c, {{16 + lean * 0.6f, 20}, {24, 48}, {20, 60}, {12, 60}, {8, 48}}, Linear{{0, 20}, {0, 62}, hex(0xFFC040), hex(0xFFF4C0)});
   });
-  s.each(64, 128, [](int f, Canvas& c) {
-    if (f == 16) {  // sword swing arc
-      for (int k = 0; k < 48; ++k) {
-        float t = k / 47.0f, a = -1.2f + 2.4f * t;
-        P p{10 + 44 * std::cos(a), 64 + 56 * std::sin(a)};
-        circle(c, p, 3 + 7 * std::sin(t * kPi), hex(0xFFFFFF, 0.15f + 0.6f * std::sin(t * kPi)));
-      }
-    } else {  // pierce shot: an upward spear of light
-      glow(c, {32, 64}, 60, hex(0x80FFC0, 0.4f));
-      polygon(c, {{32, 2}, {42, 30}, {36, 126}, {28, 126}, {22, 30}}, Linear{{0, 0}, {0, 128}, hex(0xFFFFFF), hex(0x40E090, 0.2f)});
+  // Sword swing arc, bulging left: it flies with the facing rotation, which turns it to the hero's side.
+  s.one(64, 128, 16, [](Canvas& c) {
+    for (int k = 0; k < 48; ++k) {
+      float t = k / 47.0f, a = -1.2f + 2.4f * t;
+      P p{10 + 44 * std::cos(a), 64 + 56 * std::sin(a)};
+      circle(c, p, 3 + 7 * std::sin(t * kPi), hex(0xFFFFFF, 0.15f + 0.6f * std::sin(t * kPi)));
     }
+  }, true);
+  s.one(64, 128, 17, [](Canvas& c) {  // Pierce shot: a spear of light pointing up
+    glow(c, {32, 64}, 60, hex(0x80FFC0, 0.4f));
+    polygon(c, {{32, 2}, {42, 30}, {36, 126}, {28, 126}, {22, 30}}, Linear{{0, 0}, {0, 128}, hex(0xFFFFFF), hex(0x40E090, 0.2f)});
   });
-  s.one(128, 64, 5, [](Canvas& c) {  // hook head, pointing right
+  s.one(128, 64, 5, [](Canvas& c) {  // hook head, drawn pointing right and mirrored: it flies with the facing rotation
     capsule(c, {6, 32}, {80, 32}, 5, hex(0x8A9098));
     polygon(c, {{124, 32}, {84, 10}, {92, 32}, {84, 54}}, Linear{{84, 0}, {124, 0}, hex(0x70767E), hex(0xE8ECF2)});
     c.fill(60, 0, 128, 64, [](float x, float y) {
       float d = std::fabs(len(P{x - 96, y - 32}) - 22) - 3.5f;
       return x < 96 ? std::max(d, 10.0f) : d;
     }, Solid{hex(0xC0C6CE)});
-  });
+  }, true);
   s.each(192, 192, [](int f, Canvas& c) {  // mage shield with 1..5 charges
     int n = f - 9;
     P m{96, 96};
@@ -226,9 +226,9 @@ void drawEffects(Sheet& s) {
     for (int i = 0; i < n; ++i) orb(c, m + rot(P{78, 0}, -kPi / 2 + i * 2 * kPi / 5), 9, hex(0xB8A8FF));
   });
   s.each(256, 64, [](int f, Canvas& c) {
-    if (f == 1) {  // hit-flash streak
-      polygon(c, {{4, 32}, {180, 20}, {252, 32}, {180, 44}}, Linear{{0, 0}, {256, 0}, hex(0xFFFFFF, 0.1f), hex(0xFFFFFF)});
-      glow(c, {200, 32}, 40, hex(0xFFF0C0, 0.7f));
+    if (f == 1) {  // hit-flash streak, even at both ends since callers turn it either way
+      polygon(c, {{4, 32}, {128, 18}, {252, 32}, {128, 46}}, Radial{{128, 32}, 124, hex(0xFFFFFF), hex(0xFFFFFF, 0.1f)});
+      glow(c, {128, 32}, 44, hex(0xFFF0C0, 0.7f));
     } else if (f == 6) {
       drawBeam(c, hex(0xFFFFFF), hex(0xFF6040), 0, 6);
     } else {

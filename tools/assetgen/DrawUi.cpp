@@ -63,14 +63,17 @@ void drawChatBox(Sheet& s) {
   });
 }
 
-// A pointer whose tip sits at the cell centre (the sprite is drawn centred on the mouse).
+// The game draws the pointer 12 px right of and 24 px below the mouse, so the tip sits at (20, 8).
+const P kTip{20, 8};
 static void pointer(Canvas& c, Rgba fill, Rgba rim) {
+  const P d = kTip - P{32, 32};
   std::vector<P> v{{32, 32}, {32, 58}, {38.5f, 52}, {43, 62}, {48, 60}, {43.5f, 50.5f}, {52, 50}};
+  std::vector<P> in{{34, 37}, {34, 54}, {39, 49}, {43.8f, 59}, {45.5f, 58.3f}, {41, 48.5f}, {47.5f, 48.2f}};
   std::vector<P> o;
-  for (P p : v) o.push_back(p + P{1.5f, 2});
+  for (P& p : v) p = p + d, o.push_back(p + P{1.5f, 2});
+  for (P& p : in) p = p + d;
   polygon(c, o, hex(0x000000, 0.45f));
   polygon(c, v, rim);
-  std::vector<P> in{{34, 37}, {34, 54}, {39, 49}, {43.8f, 59}, {45.5f, 58.3f}, {41, 48.5f}, {47.5f, 48.2f}};
   polygon(c, in, fill);
 }
 
@@ -89,12 +92,12 @@ void drawCursors(Sheet& s) {
       arrowHead(c, {32, 22 - 8 * (1 - t)}, 8, kPi / 2, hex(0x70FF90, 1 - 0.4f * t));
     } else if (f == 4) {  // over an enemy: red crossed blade
       pointer(c, hex(0xFF5544), hex(0x3A0000));
-      capsule(c, {40, 40}, {58, 58}, 2.5f, hex(0xE0E0E8));
-      capsule(c, {36, 48}, {48, 36}, 2.5f, hex(0x8A5A20));
+      capsule(c, {38, 22}, {56, 40}, 2.5f, hex(0xE0E0E8));
+      capsule(c, {34, 30}, {46, 18}, 2.5f, hex(0x8A5A20));
     } else if (f == 8) {  // over a hero: green
       pointer(c, hex(0x50E060), hex(0x003A08));
-      roundRect(c, 44, 48, 60, 52, 1.5f, hex(0xFFFFFF));
-      roundRect(c, 50, 42, 54, 58, 1.5f, hex(0xFFFFFF));
+      roundRect(c, 38, 28, 54, 32, 1.5f, hex(0x50E060));
+      roundRect(c, 44, 22, 48, 38, 1.5f, hex(0x50E060));
     } else if (f == 12) {
       pointer(c, pal::ivory, pal::ink);
     } else if (f == 13) {  // skill armed: crosshair
