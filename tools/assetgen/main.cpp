@@ -104,10 +104,11 @@ int main(int argc, char** argv) {
     writeIcon(root);
 
     std::ostringstream m;
-    m << "# TextureId file width height, then the frames the game draws: frame TextureId w h frame\n";
+    m << "# texture TextureId file width height; frame TextureId w h frame [shared: lies inside a larger frame by design]\n";
     for (const SheetDef& d : defs) m << "texture " << d.tex << " " << d.file << " " << d.w << " " << d.h << "\n";
     for (const Use& u : uses())
-      for (int f : parseFrames(u.frames)) m << "frame " << u.tex << " " << u.w << " " << u.h << " " << f << "\n";
+      for (int f : parseFrames(u.frames))
+        m << "frame " << u.tex << " " << u.w << " " << u.h << " " << f << (u.shared ? " shared" : "") << "\n";
     std::string text = m.str();
     writeFileAtomic(root / "data/textures/manifest.txt", std::vector<unsigned char>(text.begin(), text.end()));
   } catch (const std::exception& e) {

@@ -38,13 +38,26 @@ TextureManifest loadManifest(const std::string& path) {
         } else if (kind == "frame") {
             ManifestFrame f;
             if (ls >> f.texture >> f.width >> f.height >> f.frame) {
-                m.frames.push_back(f);
-                continue;
+                std::string flag;
+                if (ls >> flag) f.shared = flag == "shared";
+                if (flag.empty() || f.shared) {
+                    m.frames.push_back(f);
+                    continue;
+                }
             }
         }
         if (m.error.empty()) m.error = path + ": bad line " + std::to_string(lineNo);
     }
     return m;
+}
+
+FrameBox frameBox(int sheetWidth, int w, int h, int frame) {
+    // The renderer rounds the size up to powers of two before it counts columns.
+    int sw = 1;
+    while (sw < sheetWidth) sw *= 2;
+    int columns = w > 0 ? sw / w : 0;
+    if (columns == 0 || frame < 0) return {0, 0, -1, -1};
+    return {(frame % columns) * w, (frame / columns) * h, w, h};
 }
 
 SheetChecker::SheetChecker(TextureManifest manifest, std::string dir)
@@ -75,13 +88,9 @@ std::string SheetChecker::checkFrame(int texture, int w, int h, int frame) {
     const SheetImage* img = image(texture);
     if (!img) return what.str() + "no sheet image";
     if (w <= 0 || h <= 0 || frame < 0) return what.str() + "not a frame";
-    // The renderer rounds the size up to powers of two; the sheets are authored at that size.
-    int sw = 1, sh = 1;
-    while (sw < img->width) sw *= 2;
-    while (sh < img->height) sh *= 2;
-    int columns = sw / w;
-    if (columns == 0) return what.str() + "wider than its sheet";
-    int x0 = (frame % columns) * w, y0 = (frame / columns) * h;
+    FrameBox box = frameBox(img->width, w, h, frame);
+    if (box.w < 0) return what.str() + "wider than its sheet";
+    int x0 = box.x, y0 = box.y;
     if (x0 + w > img->width || y0 + h > img->height) return what.str() + "outside its sheet";
     // Drawn: at least 1% of the cell visibly covered.
     long drawn = 0;

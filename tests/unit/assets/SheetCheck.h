@@ -12,6 +12,7 @@ struct ManifestSheet {
 
 struct ManifestFrame {
     int texture, width, height, frame;
+    bool shared = false;  // lies inside a larger frame on purpose
 };
 
 struct TextureManifest {
@@ -27,6 +28,12 @@ struct SheetImage {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;  // straight alpha, row by row from the top-left
 };
+
+struct FrameBox {
+    int x, y, w, h;
+};
+// Where frame `frame` of size w x h lies on a sheet `sheetWidth` wide (w x h of -1 when no column fits).
+FrameBox frameBox(int sheetWidth, int w, int h, int frame);
 
 class SheetChecker {
 public:
