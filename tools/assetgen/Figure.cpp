@@ -227,8 +227,10 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
   if (cls == Knight) {
     if (ps.throwHook) {
       P d = dirOf(ps.weapon);
-      for (int i = 1; i < 4; ++i) p.oval(handF + d * (6.0f + i * 9), 4.5f, 2.5f, hex(0x9AA0AA), std::atan2(d.y, d.x));
-      p.poly({handF + d * 48, handF + d * 36 + P{-d.y, d.x} * 8, handF + d * 40, handF + d * 36 - P{-d.y, d.x} * 8}, hex(0xD0D6DE));
+      float reach = 16 + 32 * ps.hookReach;
+      for (float s = 9; s < reach - 8; s += 9) p.oval(handF + d * s, 4.5f, 2.5f, hex(0x9AA0AA), std::atan2(d.y, d.x));
+      P tip = handF + d * reach, nrm{-d.y, d.x};
+      p.poly({tip, tip - d * 12 + nrm * 8, tip - d * 8, tip - d * 12 - nrm * 8}, hex(0xD0D6DE));
     } else {
       sword(p, handF, ps.weapon);
     }
@@ -274,7 +276,8 @@ Pose heroPose(int cls, int f) {
     p.lean = 0.15f;
   } else if (cls == Knight && f >= 40 && f <= 42) {  // Hook: throw forward
     int k = f - 40;
-    p.frontArm = 1.5f + 0.2f * k, p.frontElbow = 0.3f - 0.15f * k, p.weapon = 1.65f, p.throwHook = true;
+    p.frontArm = 0.9f + 0.4f * k, p.frontElbow = 0.6f - 0.3f * k, p.weapon = 1.5f + 0.08f * k, p.throwHook = true;
+    p.hookReach = k / 2.0f;
     p.lean = 0.2f + 0.1f * k;
   } else if (cls == Knight && f >= 44 && f <= 47) {  // Stomp: crouch, leap, slam, recover
     int k = f - 44;

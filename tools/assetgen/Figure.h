@@ -23,6 +23,7 @@ struct Pose {
   bool flash = false;      // muzzle flash (Gunner)
   bool shieldUp = false;   // Knight holds the shield high
   bool throwHook = false;  // Knight's hook flies from the hand
+  float hookReach = 1;     // 0..1 how far it has flown
 };
 
 // Draws a right-facing hero standing on `foot` (the midpoint between the feet); scale 1 is about 125 px tall.
