@@ -304,18 +304,27 @@ void drawDialogs(Sheet& s) {
 
 void drawOverlays(Sheet& s) {
   s.each(256, 256, [&](int f, Canvas& c) {
-    glow(c, {128, 128}, 128, hex(0x000000, 0.7f), 0.8f);
-    ring(c, {128, 110}, 40, 8, hex(0xFFFFFF, 0.25f));
+    // Frame 0 is shown at scale 1 over the scene; frame 1 at scale 4 covers the whole screen, so it
+    // dims everything and keeps its words small and central.
+    bool full = f == 1;
+    if (full) roundRect(c, 0, 0, 256, 256, 0, Solid{hex(0x000000, 0.45f)});
+    glow(c, {128, 128}, 128, hex(0x000000, 0.7f), full ? 2.0f : 0.8f);
+    float k = full ? 0.3f : 1.0f;
+    P spin{128, full ? 116.0f : 110.0f};
+    ring(c, spin, 40 * k, 8 * k, hex(0xFFFFFF, 0.25f));
     c.fill(0, 0, 256, 256,
-           [](float x, float y) {
-             float a = std::atan2(y - 110, x - 128);
-             float d = std::fabs(len(P{x - 128, y - 110}) - 40) - 4;
+           [&](float x, float y) {
+             float a = std::atan2(y - spin.y, x - spin.x);
+             float d = std::fabs(len(P{x - spin.x, y - spin.y}) - 40 * k) - 4 * k;
              return (a > -kPi / 2 && a < kPi / 3) ? d : 10.0f;
            },
            Solid{hex(0xFFD040)});
-    std::string a = f == 0 ? "PLAYER" : "WAITING FOR", b = f == 0 ? "LAGGING" : "PLAYERS";
-    s.font.draw(c, a, 128, 182, s.font.fit(a, 30, 230), pal::ivory, 0, 2, pal::ink);
-    s.font.draw(c, b, 128, 214, s.font.fit(b, 30, 230), pal::ivory, 0, 2, pal::ink);
+    if (full) {
+      s.font.draw(c, "WAITING FOR PLAYERS", 128, 136, 13, pal::ivory, 0, 1, pal::ink);
+      return;
+    }
+    s.font.draw(c, "PLAYER", 128, 182, 30, pal::ivory, 0, 2, pal::ink);
+    s.font.draw(c, "LAGGING", 128, 214, 30, pal::ivory, 0, 2, pal::ink);
   });
   s.each(512, 256, [&](int f, Canvas& c) {
     bool win = f == 1;
