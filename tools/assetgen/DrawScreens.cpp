@@ -61,6 +61,8 @@ void drawRoomListBackground(Sheet& s) {
   s.one(1024, 768, 0, [&](Canvas& c) {
     backdrop(c, hex(0x1C2238), hex(0x0A0C16), 0.6f);
     for (int i = 0; i < 24; ++i) capsule(c, {0, 64.0f + i * 32}, {1024, 64.0f + i * 32}, 0.6f, hex(0xFFFFFF, 0.04f));
+    // Behind the seven room rows (pixel rows 128 to 576) and above the Host and Back buttons.
+    panel(c, 96, 112, 928, 592, 20, hex(0x202842, 0.85f), hex(0x0E111C, 0.9f), hex(0x8A7A50), 3);
     title(c, s.font, "Rooms", 512, 56, 56);
   });
 }
@@ -70,7 +72,11 @@ void drawRoomViewBackground(Sheet& s) {
     backdrop(c, hex(0x24203A), hex(0x0C0A16), 0.6f);
     Rng rng(s.seed());
     motes(c, rng, 60, hex(0xFFE0A0, 0.4f), 4, 14, 768);
-    title(c, s.font, "Gather your party", 512, 56, 50);
+    // Left: the four slot rows (centred on pixel rows 166 + 64 i); right: level picture and buttons.
+    panel(c, 48, 120, 652, 412, 18, hex(0x262B46, 0.85f), hex(0x10121E, 0.9f), hex(0x8A7A50), 3);
+    for (int i = 1; i < 4; ++i) capsule(c, {64, 134.0f + 64 * i}, {636, 134.0f + 64 * i}, 1, hex(0xD9A93A, 0.35f));
+    panel(c, 690, 56, 976, 730, 18, hex(0x262B46, 0.7f), hex(0x10121E, 0.8f), hex(0x8A7A50), 3);
+    title(c, s.font, "Your party", 350, 70, 44);
   });
 }
 
@@ -82,8 +88,8 @@ void drawMainMenuBackground(Sheet& s) {
     circle(c, {180, 170}, 60, Radial{{160, 150}, 80, hex(0x3A2A5A), hex(0x0E0818)});
     glow(c, {844, 170}, 170, hex(0xFFF4D0, 0.7f));
     circle(c, {844, 170}, 60, Radial{{830, 150}, 80, hex(0xFFFFFF), hex(0xF0E0B0)});
-    heroLine(c, 620, 720, 110, 1.25f);
-    title(c, s.font, "Tessarandel", 512, 120, 110);
+    heroLine(c, 640, 760, 100, 0.75f);  // below the side picture, right of the buttons
+    title(c, s.font, "Tessarandel", 512, 100, 110);
   });
 }
 
@@ -112,8 +118,7 @@ void drawLoadingPicture(Sheet& s) {
   s.one(1024, 768, 0, [&](Canvas& c) {
     landscape(c, 1024, 768, hex(0x05060C), hex(0x1A2030), hex(0x141A24), hex(0x080A0E), s.seed(), true);
     Rng rng(s.seed());
-    motes(c, rng, 90, hex(0xC0FF90, 0.6f), 3, 8, 700);
-    s.font.draw(c, "Loading...", 512, 384, 64, hex(0xE8E0C8), 0, 3, pal::ink);
+    motes(c, rng, 90, hex(0xC0FF90, 0.6f), 3, 8, 700);  // the game writes its loading lines over this
   });
 }
 

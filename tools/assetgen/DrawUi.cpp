@@ -319,12 +319,7 @@ void drawOverlays(Sheet& s) {
              return (a > -kPi / 2 && a < kPi / 3) ? d : 10.0f;
            },
            Solid{hex(0xFFD040)});
-    if (full) {
-      s.font.draw(c, "WAITING FOR PLAYERS", 128, 136, 13, pal::ivory, 0, 1, pal::ink);
-      return;
-    }
-    s.font.draw(c, "PLAYER", 128, 182, 30, pal::ivory, 0, 2, pal::ink);
-    s.font.draw(c, "LAGGING", 128, 214, 30, pal::ivory, 0, 2, pal::ink);
+    // The game writes who is lagging, or that it waits, 56 px below the screen centre: that band stays plain.
   });
   s.each(512, 256, [&](int f, Canvas& c) {
     bool win = f == 1;
@@ -341,6 +336,14 @@ void drawMenuButtons(Sheet& s) {
   s.each(256, 64, [&](int f, Canvas& c) { button(c, s.font, labels[f % 8], f / 8, 6, 5, 250, 57); });
 }
 
+// A label row of an options page; the page is drawn with its centre 50 units above the screen centre,
+// so a control at virtual height vy sits at panel row 306 - vy.
+static void optionRow(Canvas& c, const Font& font, const char* label, float vy) {
+  float y = 306 - vy;
+  roundRect(c, 30, y - 22, 482, y + 22, 10, Solid{hex(0x000000, 0.25f)});
+  font.draw(c, label, 48, y, 24, pal::ivory, -1, 1.5f, pal::ink);
+}
+
 void drawPages(Sheet& s) {
   const char* titles[5] = {"Gallery", "Quit the game?", "Options", "Story", "Options"};
   s.each(512, 512, [&](int f, Canvas& c) {
@@ -348,6 +351,14 @@ void drawPages(Sheet& s) {
     roundRect(c, 60, 26, 452, 82, 14, Solid{hex(0x000000, 0.35f)});
     s.font.draw(c, titles[f], 256, 54, 36, hex(0xFFE6A8), 0, 2, pal::ink);
     capsule(c, {60, 96}, {452, 96}, 1.5f, hex(0xD9A93A, 0.6f));
+    if (f == 2 || f == 4) {  // the check boxes and volume arrows stand at the right of these rows
+      optionRow(c, s.font, "Fullscreen", 150);
+      optionRow(c, s.font, "Effects volume", 95);
+      optionRow(c, s.font, "Music volume", 40);
+      if (f == 2) optionRow(c, s.font, "Voice chat", -15);
+      optionRow(c, s.font, "Quick cast", f == 2 ? -70 : -15);
+    }
+    if (f == 1) s.font.draw(c, "Your party will miss you.", 256, 250, 26, hex(0xD8D0C0));
   });
 }
 
