@@ -3,32 +3,33 @@
 
 namespace art {
 
-static void keyCap(Canvas& c, const Font& f, const std::string& label, Rgba top, Rgba bottom, Rgba ink) {
-  roundRect(c, 5, 7, 59, 61, 10, hex(0x05060A, 0.6f));
-  roundRect(c, 4, 3, 60, 57, 10, Linear{{0, 3}, {0, 57}, top, bottom});
-  roundRectLine(c, 5, 4, 59, 56, 9, 2, hex(0x000000, 0.5f));
-  roundRect(c, 10, 7, 54, 46, 7, Solid{hex(0xFFFFFF, 0.10f)});
-  if (!label.empty()) f.draw(c, label, 32, 28, f.fit(label, 26, 44), ink, 0, 1.5f, hex(0x000000, 0.6f));
-}
-
+// The key sprite lies over the skill icon at the same size, so every frame keeps the icon visible:
+// 2 and 3 are borders (Q and W, E and R), 6, 7 and 11 veil a skill that cannot be cast.
 void drawKeyCaps(Sheet& s) {
   s.each(64, 64, [&](int f, Canvas& c) {
     switch (f) {
-      case 2: keyCap(c, s.font, "Q W", hex(0x5A6590), hex(0x262C44), pal::ivory); break;
-      case 3: keyCap(c, s.font, "E R", hex(0x5A6590), hex(0x262C44), pal::ivory); break;
-      case 6:  // locked: a padlock
-        keyCap(c, s.font, "", hex(0x3A3A40), hex(0x1A1A1E), pal::ivory);
-        ring(c, {32, 24}, 9, 5, hex(0xB0B0B8));
-        roundRect(c, 19, 26, 45, 46, 4, Linear{{0, 26}, {0, 46}, pal::gold, pal::goldDark});
-        circle(c, {32, 34}, 3.5f, pal::ink);
-        capsule(c, {32, 35}, {32, 41}, 1.5f, pal::ink);
+      case 2:
+        roundRectLine(c, 3, 3, 61, 61, 10, 3, hex(0xC8D0DC));
+        for (P q : {P{7, 7}, P{57, 7}, P{7, 57}, P{57, 57}}) circle(c, q, 3, hex(0xE8EEF6));
         break;
-      case 7:  // blocked while the bar leans BLACK
+      case 3:
+        roundRectLine(c, 3, 3, 61, 61, 10, 4, hex(0xF0C040));
+        roundRectLine(c, 6.5f, 6.5f, 57.5f, 57.5f, 7, 1.2f, hex(0xFFF0B0, 0.7f));
+        for (P q : {P{7, 7}, P{57, 7}, P{7, 57}, P{57, 57}}) polygon(c, regularPoints(q, 4.5f, 4), hex(0xE84A3A));
+        break;
+      case 6:  // locked: a dark veil and a padlock
+        roundRect(c, 3, 3, 61, 61, 10, hex(0x08080C, 0.7f));
+        ring(c, {32, 25}, 8, 4.5f, hex(0xB0B0B8));
+        roundRect(c, 20, 27, 44, 46, 4, Linear{{0, 27}, {0, 46}, pal::gold, pal::goldDark});
+        circle(c, {32, 34}, 3.2f, pal::ink);
+        capsule(c, {32, 35}, {32, 41}, 1.4f, pal::ink);
+        break;
+      case 7:    // blocked while the bar leans BLACK
       case 11: {  // blocked while it leans WHITE
         bool white = f == 11;
-        keyCap(c, s.font, "", hex(0x30303A), hex(0x15151A), pal::ivory);
-        essenceDrop(c, {32, 32}, 11, white);
-        capsule(c, {14, 48}, {50, 12}, 3.5f, hex(0xE03030, 0.9f));
+        roundRect(c, 3, 3, 61, 61, 10, white ? hex(0xF0F0E8, 0.55f) : hex(0x140A20, 0.62f));
+        essenceDrop(c, {32, 34}, 10, white);
+        capsule(c, {14, 50}, {50, 14}, 3.5f, hex(0xE03030, 0.9f));
         break;
       }
     }
@@ -197,10 +198,10 @@ void drawHudPanel(Sheet& s) {
     polygon(c, {{0, 256}, {0, 120}, {150, 120}, {210, 40}, {814, 40}, {874, 120}, {1024, 120}, {1024, 256}},
             Linear{{0, 40}, {0, 256}, hex(0x343B58), hex(0x10121C)});
     polyLine(c, {{0, 122}, {150, 122}, {210, 42}, {814, 42}, {874, 122}, {1024, 122}}, 4, pal::gold);
-    for (int i = 0; i < 4; ++i) {  // recesses for the four skill slots
-      float x = 282 + i * 120;
-      roundRect(c, x, 70, x + 100, 170, 12, hex(0x07080E, 0.8f));
-      roundRectLine(c, x, 70, x + 100, 170, 12, 2, hex(0x8A7A50));
+    for (int i = 0; i < 4; ++i) {  // recesses under the four skill slots (centred 96 apart on panel row 192)
+      float x = 399 + i * 96.0f;
+      roundRect(c, x - 40, 152, x + 40, 232, 12, hex(0x07080E, 0.8f));
+      roundRectLine(c, x - 40, 152, x + 40, 232, 12, 2, hex(0x8A7A50));
     }
     roundRect(c, 30, 150, 160, 240, 10, hex(0x07080E, 0.6f));
     roundRect(c, 864, 150, 994, 240, 10, hex(0x07080E, 0.6f));
