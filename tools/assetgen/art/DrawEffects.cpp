@@ -18,7 +18,7 @@ static void orb(Canvas& c, P m, float r, Rgba col) {
 static void puff(Canvas& c, P m, float r, Rgba col, uint32_t seed) {
   Rng rng(seed);
   for (int i = 0; i < 9; ++i) {
-    float dist = r * rng.range(0.2f, 0.55f);  // separate statements: argument order is unspecified
+    float dist = r * rng.range(0.2f, 0.55f);  // separate statements: C++ leaves the order of arguments open
     P o = m + rot(P{dist, 0}, rng.range(0, 2 * kPi));
     float rr = r * rng.range(0.35f, 0.55f);
     circle(c, o, rr, Radial{o - P{rr * 0.3f, rr * 0.4f}, rr * 1.2f, shade(col, 1.3f), withAlpha(shade(col, 0.7f), col.a)});

@@ -6,7 +6,7 @@ namespace art {
 namespace {
 
 struct GroundStyle {
-  Rgba lo, hi, speck;
+  Rgba lo, hi, fleck;
   int period;        // noise lattice cells across the tile
   float contrast;
 };
@@ -22,7 +22,7 @@ void ground(Canvas& c, const GroundStyle& g, uint32_t seed) {
       float t = clamp01(0.5f + (n - 0.5f) * g.contrast);
       Rgba col = mix(g.lo, g.hi, t);
       col = shade(col, 0.92f + 0.1f * fine + 0.08f * grain);
-      if (grain > 0.8f) col = mix(col, g.speck, 0.6f * smooth(0.8f, 0.95f, grain));
+      if (grain > 0.8f) col = mix(col, g.fleck, 0.6f * smooth(0.8f, 0.95f, grain));
       c.over(x, y, col, 1);
     }
 }
