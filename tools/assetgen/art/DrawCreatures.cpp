@@ -99,7 +99,7 @@ void burrower(Canvas& c, float depth, float attack, bool mound) {
   for (int i = 0; i < 6; ++i) circle(c, hole + P{-50.0f + i * 20, 4.0f + (i % 2) * 3}, 5, hex(0x8A6A44));
 }
 
-void exploder(Canvas& c, float step, bool angry) {
+void exploder(Canvas& c, float step) {
   P m{96, 112 - 6 * step};
   glow(c, m, 90, hex(0xFF6020, 0.35f));
   for (int i = 0; i < 2; ++i) {
@@ -117,7 +117,6 @@ void exploder(Canvas& c, float step, bool angry) {
   eye(c, m + P{34, -6}, 8, {1, 0.2f}, true);
   polygon(c, {m + P{6, 16}, m + P{44, 12}, m + P{36, 26}, m + P{14, 28}}, kInk);
   polygon(c, {m + P{12, 17}, m + P{18, 22}, m + P{24, 16}, m + P{30, 22}, m + P{36, 14}}, hex(0xFFF0C0));
-  (void)angry;
 }
 
 void drainer(Canvas& c, float bob, bool draining) {
@@ -247,7 +246,7 @@ void drawBurrower(Sheet& s) {
 void drawExploder(Sheet& s) {
   s.each(192, 192, [&](int f, Canvas& c) {
     Canvas cell(192, 192);
-    exploder(cell, float(f % 5), true);
+    exploder(cell, float(f % 5));
     c.pasteScaled(cell, {96, 166}, {96, 122}, 0.72f, f < 5);
   });
 }
