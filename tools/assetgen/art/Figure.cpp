@@ -202,6 +202,11 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
     p.line(P{hip.x - 22 + sw * 0.5f, hem - 3}, P{hip.x + 23 + sw, hem - 3}, 2.5f, lk.trim);
     p.line(neck + P{2, 4}, P{hip.x + 4 + sw * 0.7f, hem - 4}, 2, lk.trim);
     p.line(hip + P{-15, -2}, hip + P{16, -2}, 3, cls == Healer ? hex(0x48B060) : hex(0xF0C850));
+    if (cls == Healer) {  // a green cross on the chest
+      P chest = lerp(neck, hip, 0.4f) + P{4, 0};
+      p.line(chest + P{0, -6}, chest + P{0, 6}, 2.2f, hex(0x48B060));
+      p.line(chest + P{-6, 0}, chest + P{6, 0}, 2.2f, hex(0x48B060));
+    }
   } else {
     p.poly({neck + P{-15, 0}, neck + P{14, 0}, hip + P{14, 3}, hip + P{-14, 3}}, cls == Knight ? hex(0xA8B2C2) : lk.body);
     if (cls == Knight) {  // red tabard with a gold cross, belt
@@ -210,7 +215,10 @@ void heroFigure(Canvas& c, int cls, P foot, float scale, const Pose& ps) {
       p.line(neck + P{-4, 18}, neck + P{7, 18}, 2, lk.trim);
       p.line(hip + P{-13, -2}, hip + P{14, -2}, 3, hex(0x5A3A1A));
       p.disc(shoulderF + P{-1, 0}, 10, hex(0xB4BECC));
-    } else {  // Gunner: jacket with a bandolier and belt
+    } else {  // Gunner: pack on the back, coat tails, a bandolier and belt
+      p.poly({neck + P{-14, 2}, neck + P{-26, 6}, hip + P{-24, -4}, hip + P{-12, -2}}, hex(0x6B5236));
+      p.line(neck + P{-22, 12}, hip + P{-20, -10}, 1.5f, hex(0xD8A040));
+      p.poly({hip + P{-14, 0}, hip + P{14, 0}, hip + P{12, 14}, hip + P{-16, 16}}, lk.bodyDark);
       p.line(neck + P{-8, 2}, hip + P{9, -4}, 2.8f, hex(0x6A4A24));
       for (int i = 0; i < 4; ++i) p.disc(lerp(neck + P{-8, 2}, hip + P{9, -4}, 0.2f + 0.2f * i), 1.8f, hex(0xE8C050));
       p.line(hip + P{-13, -2}, hip + P{14, -2}, 3, hex(0x3A2A18));
