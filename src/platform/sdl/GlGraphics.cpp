@@ -37,6 +37,7 @@ struct Texture {
 };
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
+constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kMaxBatchQuads * 4;
 
 int powerOfTwo(int n) {
     int p = 1;
@@ -83,7 +84,7 @@ public:
         glBindVertexArray(vao_);
         glGenBuffers(1, &vbo_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxBatchQuads, nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
         std::vector<uint16_t> indices;
         indices.reserve(6 * kMaxBatchQuads);
         for (int q = 0; q < kMaxBatchQuads; ++q) {
@@ -465,9 +466,18 @@ private:
         applyBlend(batchBlend_);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxBatchQuads, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        // Batches follow each other in the stream buffer; a full buffer is
+        // orphaned, so the driver never waits for a draw still reading it.
+        const size_t bytes = batch_.size() * sizeof(Vertex);
+        if (streamOffset_ + bytes > kStreamBytes) {
+            glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+            streamOffset_ = 0;
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(streamOffset_), static_cast<GLsizeiptr>(bytes),
+                        batch_.data());
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                                 nullptr, static_cast<GLint>(streamOffset_ / sizeof(Vertex)));
+        streamOffset_ += bytes;
         ++stats_.drawCalls;
         batch_.clear();
     }
@@ -494,6 +504,7 @@ private:
     FT_Library freetype_ = nullptr;
     GLuint backFbo_ = 0, backTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t streamOffset_ = 0;
     std::vector<Texture> textures_;
     std::deque<Effect> effects_;  // stable addresses; released entries stay, invalid
     std::vector<std::unique_ptr<Font>> fonts_;
