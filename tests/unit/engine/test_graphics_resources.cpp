@@ -193,3 +193,29 @@ TEST_F(GraphicsResourcesTest, PostPassRedrawsTheBackBufferThroughTheTint) {
 }
 
 }  // namespace
+
+#include "engine/SpriteDraw.h"
+
+namespace {
+
+TEST_F(GraphicsResourcesTest, TheShellsDrawServiceKeepsTexturesOverADisplaySwitch) {
+    write("data/textures/textures.txt", "a.png");
+    write("data/shaders/shaders.txt", "x.fx");
+    GraphicsDraw draw(dev, [this](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    ASSERT_TRUE(draw.initGraphics(false));
+    draw.releaseGraphics(true);   // a display switch
+    ASSERT_TRUE(draw.initGraphics(true));
+    EXPECT_EQ(dev.loadedTextures.size(), 3u);  // a.png once, the render target twice
+    EXPECT_EQ(dev.loadedEffects.size(), 2u);
+    EXPECT_EQ(graphicsResources().fontList.size(), 7u);
+    draw.drawText(FontSmall, "hi", 10, 20, 0xFFFFFFFFu, plat::AlignCenter);
+    ASSERT_EQ(dev.texts.size(), 1u);
+    EXPECT_EQ(dev.texts[0].font, graphicsResources().fontList[FontSmall]);
+    graphicsResources().fireTimeAdvanced = true;
+    draw.endFrame();
+    EXPECT_FALSE(graphicsResources().fireTimeAdvanced);
+    draw.releaseGraphics(false);
+    EXPECT_TRUE(graphicsResources().textureList.empty());
+}
+
+}  // namespace
