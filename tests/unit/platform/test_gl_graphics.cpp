@@ -257,3 +257,30 @@ TEST_F(GlGraphicsTest, BatchingDrawsTheSamePictureInFewerCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own sheets load at the size the manifest gives them.
+TEST_F(GlGraphicsTest, EveryTextureOfTheGameLoadsAtItsSheetSize) {
+    std::ifstream manifest("data/textures/manifest.txt");
+    if (!manifest) GTEST_SKIP() << "no generated textures in data/textures";
+    std::string word;
+    int checked = 0;
+    while (manifest >> word) {
+        if (word != "texture") { std::getline(manifest, word); continue; }
+        int id, w, h;
+        std::string file;
+        manifest >> id >> file >> w >> h;
+        int tex = gfx->loadTexture("data/textures/" + file);
+        ASSERT_GE(tex, 0) << file;
+        EXPECT_EQ(gfx->textureSize(tex).width, w) << file;
+        EXPECT_EQ(gfx->textureSize(tex).height, h) << file;
+        gfx->releaseTexture(tex);
+        ++checked;
+    }
+    EXPECT_GT(checked, 60);
+    std::ifstream shaderTextures("data/textures/shaderTexture.txt");
+    while (shaderTextures >> word) EXPECT_GE(gfx->loadTexture("data/textures/" + word), 0) << word;
+}
+
+}  // namespace
