@@ -22,8 +22,9 @@ const char* fallbackFamily(const std::string& face) {
 struct Match { std::string file; int index = 0; bool bold = false; };
 
 bool findFace(const std::string& face, int weight, Match& out) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return false;
+    // The library's current configuration, loaded once for the process.
+    if (!FcInit()) return false;
+    FcConfig* config = FcConfigGetCurrent();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     if (const char* alt = fallbackFamily(face))
@@ -49,7 +50,6 @@ bool findFace(const std::string& face, int weight, Match& out) {
         FcPatternDestroy(found);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     return ok;
 }
 
