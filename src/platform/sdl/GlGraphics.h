@@ -1,0 +1,26 @@
+#pragma once
+// The OpenGL 3.3 core graphics device. It draws into a 1024 x 768
+// framebuffer; present scales that into the window, letterboxed.
+
+#include <memory>
+
+#include "platform/Graphics.h"
+#include "platform/Window.h"
+
+namespace plat {
+
+// What the device needs of the window: a current GL 3.3 core context, the
+// drawable size in pixels and a buffer swap.
+class GlSurface {
+public:
+    virtual ~GlSurface() = default;
+    virtual void drawableSize(int& width, int& height) = 0;
+    virtual void swapBuffers() = 0;
+};
+
+// The surface (or window) must outlive the device.
+std::unique_ptr<Graphics> createGlGraphics(GlSurface& surface);
+// The game's window: it holds the current context and shows the frames.
+std::unique_ptr<Graphics> createGlGraphics(Window& window);
+
+}  // namespace plat
