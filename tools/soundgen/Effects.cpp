@@ -320,8 +320,8 @@ std::map<std::string, std::function<Buffer()>> effectSounds() {
     m["Blink"] = [] { return render(tone(Wave::Sine, 400, 2400, 0.22f, 0.08f)); };
     m["TakeItem"] = [] { return arpeggio({76, 83}, 0.08f, 0.18f, Wave::Triangle); };
     m["ErrorSound"] = [] {
-        Voice buzz = tone(Wave::Square, 140, 140, 0.14f, 1.0f, 0.8f);
-        buzz.lowpassStart = buzz.lowpassEnd = 2000;
+        Voice buzz = tone(Wave::Saw, 140, 130, 0.14f, 0.08f, 0.8f);
+        buzz.lowpassStart = buzz.lowpassEnd = 1500;
         Buffer b;
         mixInto(b, render(buzz), 0);
         mixInto(b, render(buzz), 0.19f);
