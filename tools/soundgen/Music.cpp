@@ -175,7 +175,7 @@ std::map<std::string, std::function<Buffer()>> musicPieces() {
     m["MenuMusic"] = [] {
         Piece p;
         p.bpm = 92;
-        p.bars = {{45, true}, {41, false}, {48, false}, {43, false}, {45, true}, {41, false}, {43, false}, {45, true}};
+        p.bars = std::vector<Chord>{{45, true}, {41, false}, {48, false}, {43, false}, {45, true}, {41, false}, {43, false}, {45, true}};
         p.melody = bars({{{0, 1, 76}, {1, 1, 81}, {2, 2, 84}},
                          {{0, 1, 77}, {1, 1, 81}, {2, 1, 84}, {3, 1, 81}},
                          {{0, 2, 79}, {2, 1, 76}, {3, 1, 79}},
@@ -191,7 +191,7 @@ std::map<std::string, std::function<Buffer()>> musicPieces() {
     m["CloudBurstBGMLoop"] = [] {
         Piece p;
         p.bpm = 126;
-        p.bars = {{40, true}, {36, false}, {38, false}, {47, true}, {40, true}, {36, false}, {38, false}, {47, false}};
+        p.bars = std::vector<Chord>{{40, true}, {36, false}, {38, false}, {47, true}, {40, true}, {36, false}, {38, false}, {47, false}};
         p.melody = bars({{{0, 0.5f, 76}, {0.5f, 0.5f, 79}, {1, 1, 83}, {2, 0.5f, 81}, {2.5f, 0.5f, 79}, {3, 1, 78}},
                          {{0, 1.5f, 76}, {1.5f, 0.5f, 74}, {2, 1, 76}, {3, 1, 79}},
                          {{0, 0.5f, 78}, {0.5f, 0.5f, 81}, {1, 1, 86}, {2, 0.5f, 84}, {2.5f, 0.5f, 83}, {3, 1, 81}},
@@ -207,7 +207,7 @@ std::map<std::string, std::function<Buffer()>> musicPieces() {
     m["VictoryBGM"] = [] {
         Piece p;
         p.bpm = 112;
-        p.bars = {{48, false}, {41, false}, {43, false}, {48, false}};
+        p.bars = std::vector<Chord>{{48, false}, {41, false}, {43, false}, {48, false}};
         p.melody = bars({{{0, 0.5f, 72}, {0.5f, 0.5f, 76}, {1, 0.5f, 79}, {1.5f, 1.5f, 84}, {3, 1, 79}},
                          {{0, 1, 81}, {1, 1, 84}, {2, 2, 89}},
                          {{0, 0.5f, 79}, {0.5f, 0.5f, 83}, {1, 0.5f, 86}, {1.5f, 1.5f, 91}, {3, 1, 89}},
@@ -218,7 +218,7 @@ std::map<std::string, std::function<Buffer()>> musicPieces() {
     m["DefeatBGM"] = [] {
         Piece p;
         p.bpm = 68;
-        p.bars = {{38, true}, {34, false}, {43, true}, {45, false}};
+        p.bars = std::vector<Chord>{{38, true}, {34, false}, {43, true}, {45, false}};
         p.melody = bars({{{0, 2, 69}, {2, 1, 65}, {3, 1, 64}},
                          {{0, 3, 62}, {3, 1, 65}},
                          {{0, 1, 67}, {1, 1, 70}, {2, 1, 69}, {3, 1, 67}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/Random.h"
@@ -208,6 +209,48 @@ TEST_F(EffectsTest, EssenceFliesToTheBarInScreenSpace) {
     EXPECT_TRUE(flashed);
     EXPECT_EQ(liveParticleCount(), 0);
     EXPECT_TRUE(hud.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every id, run to its end (unlimited emitters ended by their owner), gives
+// back every sprite and leaves the pools empty.
+TEST_F(EffectsTest, EveryEffectRunsOutAndReturnsItsSprites) {
+    for (int k = 0; k < 216; ++k) talents[k] = 1.5f;
+    for (int id = 0; id < kVisualEffectCount; ++id) {
+        EffectHandle h = spawnEffect(id, {100, 50}, {30, 40}, 1);
+        for (int i = 0; i < 60; ++i) {
+            animateSprites(0.05f);
+            frame(0.05f);
+        }
+        if (h && h.pool() == EffectPool::Emitter) h.end();
+        for (int i = 0; i < 400 && liveParticleCount() + liveBeamCount() + liveEmitterCount() > 0; ++i) {
+            animateSprites(0.05f);
+            frame(0.05f);
+        }
+        EXPECT_EQ(liveParticleCount(), 0) << id;
+        EXPECT_EQ(liveBeamCount(), 0) << id;
+        EXPECT_EQ(liveEmitterCount(), 0) << id;
+        EXPECT_EQ(spritesInUse(), 0) << id;
+        EXPECT_TRUE(hud.empty()) << id;
+    }
+}
+
+TEST_F(EffectsTest, HitSparkEmitterMakesOneTurningSpark) {
+    EffectHandle e = spawnEffect(0, {0, 0}, {0, 0}, 0);  // rate 100, count 1
+    ASSERT_TRUE(e);
+    frame(0.016f);
+    EXPECT_FALSE(e);  // its count is reached
+    ASSERT_EQ(liveParticleCount(), 1);
+    const EffectParticle& p = particleAt(0);
+    float speed = std::sqrt(p.vx * p.vx + p.vy * p.vy);
+    EXPECT_NEAR(speed, 304.0f, 1.0f);  // 300 turned by a perpendicular push of 50.4
+    float heading0 = std::atan2(p.vy, p.vx);
+    frame(0.016f);
+    EXPECT_LT(std::atan2(p.vy, p.vx), heading0);  // turns clockwise
+    EXPECT_GT(p.sprite->scaleX, 0.3f);
 }
 
 }  // namespace
