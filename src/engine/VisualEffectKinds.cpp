@@ -16,9 +16,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.0f * kPi;
 
-ParticleSpec spec(int texture, int fw, int fh, int frame, float scale, float life, int layer, int blend,
+ParticleLook look(int texture, int fw, int fh, int frame, float scale, float life, int layer, int blend,
                   float alpha = 1.0f, float angle = 0.0f) {
-    ParticleSpec s;
+    ParticleLook s;
     s.texture = texture;
     s.frameWidth = fw;
     s.frameHeight = fh;
@@ -67,7 +67,7 @@ EffectHandle essenceToBar(int id, Vec2 position) {
     for (int k = 0; k < 8; ++k) {
         float angle = static_cast<float>(k) * kPi / 4.0f;
         Vec2 p = start + polar(10.0f, angle);
-        ParticleSpec s = spec(20, 64, 64, id == 62 ? 0 : 1, 0.25f, 15.0f, 113, id == 62 ? BlendAlpha : BlendAdditive,
+        ParticleLook s = look(20, 64, 64, id == 62 ? 0 : 1, 0.25f, 15.0f, 113, id == 62 ? BlendAlpha : BlendAdditive,
                               0.6f);
         s.screenSpace = true;
         EffectParticle* q = addParticle(id, p, unit(bar - p), s);
@@ -84,7 +84,7 @@ EffectHandle essenceToBar(int id, Vec2 position) {
 
 EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
     const Vec2 still{0.0f, 0.0f};
-    auto P = [&](const ParticleSpec& s, Vec2 v) { return handleOf(addParticle(id, pos, v, s)); };
+    auto P = [&](const ParticleLook& s, Vec2 v) { return handleOf(addParticle(id, pos, v, s)); };
     switch (id) {
         case 0: return spawnEmitter(0, pos, second, 0.0f, 100.0f, 1, 0);
         case 1: return spawnBeam(1, pos, second, R() * 2.0f - 1.0f);
@@ -92,24 +92,24 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
         case 3: {
             // The size doubles as the sprite's angle, which the rule reads back.
             float size = second.x;
-            return P(spec(55, 256, 256, id == 2 ? 5 : 6, 0.5f * size, 0.3f, 103, 1, 1.0f, size), still);
+            return P(look(55, 256, 256, id == 2 ? 5 : 6, 0.5f * size, 0.3f, 103, 1, 1.0f, size), still);
         }
         case 4:
         case 5: return spawnEmitter(id, pos, second, 0.0125f, static_cast<float>(param) * 5.0f + 30.0f, 0, 0);
         case 6: return spawnEmitter(6, pos, second, TA(81 + param), 30.0f, 999, param);
         case 7: return spawnEmitter(7, pos, second, 4.0f, 60.0f, 200, param);
         case 8: {
-            ParticleSpec s = spec(20, 128, 128, 44, TA(11 + param) / 90.0f, param == 2 ? TA(19) : 1.0f, 25, 1);
+            ParticleLook s = look(20, 128, 128, 44, TA(11 + param) / 90.0f, param == 2 ? TA(19) : 1.0f, 25, 1);
             s.shader = 12;
             return P(s, second);
         }
-        case 9: return P(spec(20, 128, 128, 13, TA(11 + param) * 0.01f, 0.5f, 25, 1), second);
+        case 9: return P(look(20, 128, 128, 13, TA(11 + param) * 0.01f, 0.5f, 25, 1), second);
         case 10:
         case 13:
         case 25: return spawnEmitter(id, pos, second, 0.0f, 1000.0f, 1, 0);
-        case 11: return tinted(addParticle(id, pos, second, spec(20, 128, 128, 9, 0.7f, 0.35f, 103, 1, 0.8f)), 0x202020);
+        case 11: return tinted(addParticle(id, pos, second, look(20, 128, 128, 9, 0.7f, 0.35f, 103, 1, 0.8f)), 0x202020);
         case 12: return spawnEmitter(12, pos, second, param == 2 ? TA(62) - 1.0f : 0.5f, 7.0f, 99, param);
-        case 14: return P(spec(20, 128, 128, 14, 0.2f, 0.5f, 25, 1), second);
+        case 14: return P(look(20, 128, 128, 14, 0.2f, 0.5f, 25, 1), second);
         case 15: return spawnEmitter(15, pos, second, 0.0125f, 30.0f, 0, param);
         case 16: return spawnEmitter(16, pos, second, 0.0f, 1000.0f, 70, param);
         case 17: return spawnEmitter(17, pos, second, 0.0f, 300.0f, 35, 0);
@@ -119,7 +119,7 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
         case 21:
         case 28: return spawnEmitter(id, pos, second, 0.0f, 1000.0f, 1, 0);
         case 22: {
-            ParticleSpec s = spec(20, 128, 128, 13, 3.3333333f, 1.0f, 25, 1);
+            ParticleLook s = look(20, 128, 128, 13, 3.3333333f, 1.0f, 25, 1);
             s.shader = 12;
             return P(s, second);
         }
@@ -130,28 +130,28 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
         case 29: return spawnEmitter(29, pos, second, 0.5f, 100.0f, 1, param);
         case 30: return spawnEmitter(30, pos, second, 1.0f, 30.0f, 0, param);
         case 31:
-        case 32: return P(spec(20, 64, 64, id == 31 ? 31 : 30, 0.0f, 1.0f, 103, 1), second);
-        case 33: return P(spec(20, 128, 128, 9, 1.0f, 1.0f, 103, 1), second);
+        case 32: return P(look(20, 64, 64, id == 31 ? 31 : 30, 0.0f, 1.0f, 103, 1), second);
+        case 33: return P(look(20, 128, 128, 9, 1.0f, 1.0f, 103, 1), second);
         case 34:
-        case 40: return P(spec(20, 128, 128, 16, 1.0f, 1.0f, 103, 1), second);
-        case 35: return P(spec(20, 128, 128, 16, 0.5f, 1.0f, 103, 1), second);
+        case 40: return P(look(20, 128, 128, 16, 1.0f, 1.0f, 103, 1), second);
+        case 35: return P(look(20, 128, 128, 16, 0.5f, 1.0f, 103, 1), second);
         case 36:
         case 37:
         case 49:
         case 50:
         case 51:
         case 60: return spawnEmitter(id, pos, second, 1.0f, 15.0f, 0, 0);
-        case 38: return P(spec(20, 64, 64, 145, 1.0f, 1.0f, 103, 1), second);
-        case 39: return P(spec(20, 64, 64, 144, 1.0f, 1.0f, 103, 1), second);
-        case 42: return P(spec(20, 64, 64, 146, 1.0f, 1.0f, 103, 1), second);
+        case 38: return P(look(20, 64, 64, 145, 1.0f, 1.0f, 103, 1), second);
+        case 39: return P(look(20, 64, 64, 144, 1.0f, 1.0f, 103, 1), second);
+        case 42: return P(look(20, 64, 64, 146, 1.0f, 1.0f, 103, 1), second);
         case 41:
-        case 44: return P(spec(20, 128, 128, id == 41 ? 17 : 18, 1.0f, 1.0f, 103, 1), second);
-        case 43: return P(spec(20, 64, 64, 30, 1.0f, 1.0f, 103, 1), second);
-        case 45: return P(spec(20, 32, 64, 5, 1.3f, 1.0f, 103, 1), second);
-        case 47: return P(spec(4, 128, 128, 21, 2.0f, 1.0f, 10, 1, 0.65f), still);
-        case 48: return P(spec(61, 192, 192, 51, 1.5f, 2.0f, 32, 1), still);
+        case 44: return P(look(20, 128, 128, id == 41 ? 17 : 18, 1.0f, 1.0f, 103, 1), second);
+        case 43: return P(look(20, 64, 64, 30, 1.0f, 1.0f, 103, 1), second);
+        case 45: return P(look(20, 32, 64, 5, 1.3f, 1.0f, 103, 1), second);
+        case 47: return P(look(4, 128, 128, 21, 2.0f, 1.0f, 10, 1, 0.65f), still);
+        case 48: return P(look(61, 192, 192, 51, 1.5f, 2.0f, 32, 1), still);
         case 52:
-            return tinted(addParticle(id, pos, still, spec(20, 256, 64, 1, 0.5f, 1.0f, 103, 1, 1.0f, -0.20943952f)),
+            return tinted(addParticle(id, pos, still, look(20, 256, 64, 1, 0.5f, 1.0f, 103, 1, 1.0f, -0.20943952f)),
                           0xE00202);
         case 53: return spawnEmitter(53, pos, second, 1.3f, 400.0f, 150, 0);
         case 54: return spawnEmitter(54, pos, second, 1.3f, 800.0f, 90, 0);
@@ -164,7 +164,7 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
                 float scale = randomRange(0.1f, 0.7f);
                 float vx = randomRange(-1000.0f, 1000.0f);
                 float vy = randomRange(100.0f, 1000.0f);
-                if (EffectParticle* q = addParticle(56, p, {vx, vy}, spec(20, 64, 64, 3, scale, 5.0f, 103, 1)))
+                if (EffectParticle* q = addParticle(56, p, {vx, vy}, look(20, 64, 64, 3, scale, 5.0f, 103, 1)))
                     last = handleOf(q);
             }
             return last;
@@ -172,7 +172,7 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
         case 57: return spawnEmitter(57, pos, second, 1.8f, 100.0f, 400, 0);
         case 59: return spawnEmitter(59, pos, unit(second) * 0.01f, 2.5f, 15.0f, 80, 0);
         case 61: {
-            ParticleSpec s = spec(24, 64, 64, 8, 1.0f, 0.3f, 108, 1, 0.4f);
+            ParticleLook s = look(24, 64, 64, 8, 1.0f, 0.3f, 108, 1, 0.4f);
             s.screenSpace = true;
             addParticle(61, pos, still, s);
             return {};
@@ -186,7 +186,7 @@ EffectHandle spawnEffect(int id, Vec2 pos, Vec2 second, int param) {
         case 68: {
             static constexpr int frames[4] = {18, 17, 1, 2};
             float scale = (id == 65 || id == 68) ? 0.6f : 0.55f;
-            return P(spec(69, 128, 128, frames[id - 65], scale, 0.39f, 103, 1), second);
+            return P(look(69, 128, 128, frames[id - 65], scale, 0.39f, 103, 1), second);
         }
         default: return {};  // 46, 58 and unknown ids start nothing
     }
@@ -199,7 +199,7 @@ void emitterStream(EffectEmitter& e, int due) {
     const Vec2 V{e.vx, e.vy};
     const int id = e.effectId;
     const EffectHandle self = effectState().emitters.handleOf(e, EffectPool::Emitter);
-    auto emit = [&](Vec2 p, Vec2 v, const ParticleSpec& s) { return addParticle(id, p, v, s, self); };
+    auto emit = [&](Vec2 p, Vec2 v, const ParticleLook& s) { return addParticle(id, p, v, s, self); };
     auto times = [&](auto&& make) {
         for (int i = 0; i < due && !particlesFull(); ++i) make();
     };
@@ -207,11 +207,11 @@ void emitterStream(EffectEmitter& e, int due) {
         case 0:
             times([&] {
                 emit(E + polar(40.0f, 72.0f * kPi / 180.0f), polar(300.0f, -18.0f * kPi / 180.0f),
-                     spec(20, 64, 64, 0, 0.3f, 0.15f, 103, 1));
+                     look(20, 64, 64, 0, 0.3f, 0.15f, 103, 1));
             });
             break;
         case 4:
-        case 5: times([&] { emit(E, {}, spec(6, 192, 192, id == 4 ? 76 : 66, 1.0f, 0.5f, 30, 1)); }); break;
+        case 5: times([&] { emit(E, {}, look(6, 192, 192, id == 4 ? 76 : 66, 1.0f, 0.5f, 30, 1)); }); break;
         case 6:
             times([&] {
                 float r = R() * (0.5f * TA(75 + e.param) - 0.1f) + 0.1f;
@@ -219,19 +219,19 @@ void emitterStream(EffectEmitter& e, int due) {
                 Vec2 p = E + polar(r, a);
                 Vec2 v{0.0f, R() * 20.0f + 30.0f};
                 float life = (R() + 1.0f) * 0.6f;
-                emit(p, v, spec(20, 64, 64, 8, 0.8f, life, layerFromY(p.y + 35.0f, getCamera().position.y), 1, 0.0f));
+                emit(p, v, look(20, 64, 64, 8, 0.8f, life, layerFromY(p.y + 35.0f, getCamera().position.y), 1, 0.0f));
             });
             break;
         case 7:
             times([&] {
                 emit(E, V * 0.001f,
-                     spec(20, 32, 32, 24, 1.0f, e.life == 0.0f ? 0.0f : 2.0f, 34, 1, 1.0f, heading(V) + kPi));
+                     look(20, 32, 32, 24, 1.0f, e.life == 0.0f ? 0.0f : 2.0f, 34, 1, 1.0f, heading(V) + kPi));
             });
             break;
         case 10:
-        case 13: emit(E, V, spec(20, 64, 64, id == 10 ? 0 : 1, 0.125f, 0.25f, 93, 1)); break;
+        case 13: emit(E, V, look(20, 64, 64, id == 10 ? 0 : 1, 0.125f, 0.25f, 93, 1)); break;
         case 12: {
-            auto one = [&] { emit(E, {0.0f, 300.0f}, spec(20, 128, 128, 9, TA(69 + e.param) * 0.01f, 0.3f, 93, 1)); };
+            auto one = [&] { emit(E, {0.0f, 300.0f}, look(20, 128, 128, 9, TA(69 + e.param) * 0.01f, 0.3f, 93, 1)); };
             if (e.rate == 7.0f && due > 0) {
                 // After the first shot, one more every 0.6 s.
                 one();
@@ -243,7 +243,7 @@ void emitterStream(EffectEmitter& e, int due) {
             }
             break;
         }
-        case 15: times([&] { emit(E, {}, spec(20, 64, 64, 14, 1.6f, 0.4f, 30, 1)); }); break;
+        case 15: times([&] { emit(E, {}, look(20, 64, 64, 14, 1.6f, 0.4f, 30, 1)); }); break;
         case 16:
         case 17:
             times([&] {
@@ -253,7 +253,7 @@ void emitterStream(EffectEmitter& e, int due) {
                 float speed = id == 16 ? (R() + 1.0f) * 60.0f : R() * 60.0f + 30.0f;
                 float life = id == 16 ? R() * 0.2f + 1.2f : (R() + 1.0f) * 0.8f;
                 emit(E + polar(r, a), polar(speed, dir),
-                     spec(20, 64, 64, id == 16 ? 16 : 23, 1.5f, life, 93, id == 16 ? BlendAdditive : BlendAlpha, 1.0f, a));
+                     look(20, 64, 64, id == 16 ? 16 : 23, 1.5f, life, 93, id == 16 ? BlendAdditive : BlendAlpha, 1.0f, a));
             });
             break;
         case 18:
@@ -263,22 +263,22 @@ void emitterStream(EffectEmitter& e, int due) {
                 float angle = R() * kTwoPi;
                 float scale = (R() + 1.0f) * 0.2f;
                 float life = R() * 0.8f + 0.3f;
-                emit(E, {vx, vy}, spec(20, 64, 64, 3, scale, life, 93, BlendAdditive, 1.0f, angle));
+                emit(E, {vx, vy}, look(20, 64, 64, 3, scale, life, 93, BlendAdditive, 1.0f, angle));
             });
             break;
         case 19:
             times([&] {
                 float dir = heading(V) + R() * kPi / 6.0f - kPi / 12.0f;
                 float speed = R() * 200.0f + 1000.0f;
-                emit(E, polar(speed, dir), spec(20, 64, 64, 0, 0.3f, R() * 0.07f + 0.08f, 103, 1));
+                emit(E, polar(speed, dir), look(20, 64, 64, 0, 0.3f, R() * 0.07f + 0.08f, 103, 1));
             });
             break;
         case 20:
-        case 21: emit(E, V, spec(20, 128, 128, id == 20 ? 22 : 12, 2.5f, 1.0f, id == 20 ? 93 : 30, 1)); break;
+        case 21: emit(E, V, look(20, 128, 128, id == 20 ? 22 : 12, 2.5f, 1.0f, id == 20 ? 93 : 30, 1)); break;
         case 23: {
             float life = TA(134 + e.param);
-            emit(E, V, spec(20, 64, 64, 0, 3.0f, life, 93, 1));
-            EffectParticle* ring = emit(E, V, spec(20, 128, 128, 9, TA(131 + e.param) * 0.01f, life, 93, 1));
+            emit(E, V, look(20, 64, 64, 0, 3.0f, life, 93, 1));
+            EffectParticle* ring = emit(E, V, look(20, 128, 128, 9, TA(131 + e.param) * 0.01f, life, 93, 1));
             if (ring) ring->sprite->colour = 0x050505;
             break;
         }
@@ -288,14 +288,14 @@ void emitterStream(EffectEmitter& e, int due) {
                 float a = R() * kTwoPi;
                 Vec2 p = E + polar(r, a);
                 emit(p, Vec2{-(p.y - E.y), p.x - E.x} * 3.0f,
-                     spec(20, 64, 64, 0, 0.2f, TA(134 + e.param), 103, 1));
+                     look(20, 64, 64, 0, 0.2f, TA(134 + e.param), 103, 1));
             });
             break;
-        case 25: emit(E, V, spec(20, 128, 128, 12, 8.0f, 1.0f, 25, 1)); break;
+        case 25: emit(E, V, look(20, 128, 128, 12, 8.0f, 1.0f, 25, 1)); break;
         case 26:
-        case 27: times([&] { emit(E, {}, spec(54, 384, 384, id == 26 ? 17 : 12, 1.5f, 0.4f, 30, 1)); }); break;
-        case 28: emit(E, V, spec(20, 128, 128, 22, 1.0f, 1.0f, 93, 1)); break;
-        case 29: times([&] { emit(E, {0.0f, 100.0f}, spec(20, 64, 64, 9, 0.8f, 0.45f, 93, BlendAdditive)); }); break;
+        case 27: times([&] { emit(E, {}, look(54, 384, 384, id == 26 ? 17 : 12, 1.5f, 0.4f, 30, 1)); }); break;
+        case 28: emit(E, V, look(20, 128, 128, 22, 1.0f, 1.0f, 93, 1)); break;
+        case 29: times([&] { emit(E, {0.0f, 100.0f}, look(20, 64, 64, 9, 0.8f, 0.45f, 93, BlendAdditive)); }); break;
         case 30:
             times([&] {
                 float a = R() * kTwoPi;
@@ -305,13 +305,13 @@ void emitterStream(EffectEmitter& e, int due) {
                 float angle = R() * 0.17453294f - 0.17453294f;
                 float life = R() * 0.5f + 1.1f;
                 emit(E + polar(15.0f, a), polar(speed, dir),
-                     spec(51, 64, 64, 6, scale, life, 30, BlendAdditive, 0.7f, angle));
+                     look(51, 64, 64, 6, scale, life, 30, BlendAdditive, 0.7f, angle));
             });
             break;
         case 51:
             times([&] {
                 Vec2 v{0.0f, R() * 15.0f + 20.0f};
-                emit(E, v, spec(20, 128, 128, 18, R() * 0.25f + 0.4f, 0.4f, 103, 1));
+                emit(E, v, look(20, 128, 128, 18, R() * 0.25f + 0.4f, 0.4f, 103, 1));
             });
             break;
         case 53:
@@ -320,7 +320,7 @@ void emitterStream(EffectEmitter& e, int due) {
                 float dir = R() * 2.0839233f + 0.5235988f;
                 float scale = R() * 0.6f + 0.9f;
                 float life = R() * 0.3f + 1.0f;
-                emit(E, polar(speed, dir), spec(4, 128, 128, 6, scale, life, 108, 1, R() * 0.25f + 0.5f));
+                emit(E, polar(speed, dir), look(4, 128, 128, 6, scale, life, 108, 1, R() * 0.25f + 0.5f));
             });
             break;
         case 54:
@@ -333,13 +333,13 @@ void emitterStream(EffectEmitter& e, int due) {
                     float vy = R() * 85.0f - 70.0f;
                     float scale = R() * 0.5f + 1.0f;
                     float life = R() * 0.4f + 0.8f;
-                    emit(p, {vx, vy}, spec(4, 128, 128, 6, scale, life, 108, 1, R() * 0.25f + 0.5f));
+                    emit(p, {vx, vy}, look(4, 128, 128, 6, scale, life, 108, 1, R() * 0.25f + 0.5f));
                 } else {
                     float speed = R() * 200.0f + 120.0f;
                     float dir = R() * kTwoPi;
                     float scale = R() * 0.3f + 1.0f;
                     float life = R() * 0.4f + 0.8f;
-                    emit(p, polar(speed, dir), spec(4, 128, 128, 6, scale, life, 108, 1, 0.75f));
+                    emit(p, polar(speed, dir), look(4, 128, 128, 6, scale, life, 108, 1, 0.75f));
                     e.rate += 0.1f;
                 }
             });
@@ -348,13 +348,13 @@ void emitterStream(EffectEmitter& e, int due) {
             times([&] {
                 float vx = R() * 400.0f - 200.0f;
                 float vy = R() * 400.0f - 200.0f;
-                emit(E, {vx, vy}, spec(20, 64, 64, 23, R() * 0.9f + 1.6f, R() * 0.4f + 0.8f, 30, 1));
+                emit(E, {vx, vy}, look(20, 64, 64, 23, R() * 0.9f + 1.6f, R() * 0.4f + 0.8f, 30, 1));
             });
             break;
         case 59:
             times([&] {
                 Vec2 v = unit(V) * (R() * 30.0f + 220.0f);
-                emit(E, v, spec(20, 64, 64, 16, R() * 0.2f + 0.1f, R() * 0.1f + 1.9f, 30, BlendAdditive));
+                emit(E, v, look(20, 64, 64, 16, R() * 0.2f + 0.1f, R() * 0.1f + 1.9f, 30, BlendAdditive));
             });
             break;
         case 64:
@@ -365,7 +365,7 @@ void emitterStream(EffectEmitter& e, int due) {
                 float life = R() * 0.2f + 0.6f;
                 for (int frame : {1, 0}) {
                     Vec2 p{frame == 1 ? E.x + d : E.x - d, E.y};
-                    if (EffectParticle* q = emit(p, polar(25.0f, b), spec(20, 64, 64, frame, scale, life, 103, 1)))
+                    if (EffectParticle* q = emit(p, polar(25.0f, b), look(20, 64, 64, frame, scale, life, 103, 1)))
                         q->sprite->cameraFlags = CameraScreen;
                 }
             });
@@ -381,7 +381,7 @@ void emitterStream(EffectEmitter& e, int due) {
                 float a = R() * kTwoPi;
                 float speed = R() * 5.0f + 15.0f;
                 float life = R() * 0.35f + 0.65f;
-                if (EffectParticle* q = emit(E + polar(r, a), polar(speed, a), spec(20, 64, 64, 151, 1.0f, life, 103, 1, 0.6f)))
+                if (EffectParticle* q = emit(E + polar(r, a), polar(speed, a), look(20, 64, 64, 151, 1.0f, life, 103, 1, 0.6f)))
                     q->sprite->colour = tint;
             });
             break;

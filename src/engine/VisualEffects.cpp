@@ -36,34 +36,34 @@ float balance() {
     return f ? f() : 50.0f;
 }
 
-EffectParticle* addParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleSpec& spec,
+EffectParticle* addParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleLook& look,
                             EffectHandle owner) {
     EffectState& s = effectState();
     if (!s.particles.ready() || s.particles.count >= kMaxParticles) return nullptr;
     AnimatedSprite* sprite = nullptr;
     std::unique_ptr<AnimatedSprite> own;
-    if (spec.screenSpace) {
+    if (look.screenSpace) {
         own = std::make_unique<AnimatedSprite>();
-        own->texture = spec.texture;
-        own->frameWidth = spec.frameWidth;
-        own->frameHeight = spec.frameHeight;
-        own->frame = spec.frame;
+        own->texture = look.texture;
+        own->frameWidth = look.frameWidth;
+        own->frameHeight = look.frameHeight;
+        own->frame = look.frame;
         own->x = position.x;
         own->y = position.y;
-        own->scaleX = own->scaleY = spec.scale;
+        own->scaleX = own->scaleY = look.scale;
         own->cameraFlags = CameraScreen;
         own->active = own->inUse = true;
         sprite = own.get();
     } else {
-        sprite = acquireSprite(spec.texture, spec.frameWidth, spec.frameHeight, spec.frame, position.x,
-                               position.y, spec.scale);
+        sprite = acquireSprite(look.texture, look.frameWidth, look.frameHeight, look.frame, position.x,
+                               position.y, look.scale);
         if (!sprite) return nullptr;  // the sprite pool is full: nothing to show
     }
-    sprite->layer = spec.layer;
-    sprite->blendMode = spec.blend;
-    sprite->alpha = spec.alpha;
-    sprite->angle = spec.angle;
-    sprite->shader = spec.shader;
+    sprite->layer = look.layer;
+    sprite->blendMode = look.blend;
+    sprite->alpha = look.alpha;
+    sprite->angle = look.angle;
+    sprite->shader = look.shader;
 
     EffectParticle* p = s.particles.add();
     p->sprite = sprite;
@@ -73,9 +73,9 @@ EffectParticle* addParticle(int effectId, Vec2 position, Vec2 velocity, const Pa
     p->y = position.y;
     p->vx = velocity.x;
     p->vy = velocity.y;
-    p->life = spec.life;
+    p->life = look.life;
     p->owner = owner;
-    p->screenSpace = spec.screenSpace;
+    p->screenSpace = look.screenSpace;
     if (p->screenSpace && s.links.addHudSprite) s.links.addHudSprite(sprite);
     return p;
 }
@@ -215,8 +215,8 @@ EffectHandle spawnBeam(int effectId, Vec2 position, Vec2 velocity, float angle) 
     return s.beams.handleOf(*b, EffectPool::Beam);
 }
 
-EffectHandle spawnParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleSpec& spec, EffectHandle owner) {
-    EffectParticle* p = addParticle(effectId, position, velocity, spec, owner);
+EffectHandle spawnParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleLook& look, EffectHandle owner) {
+    EffectParticle* p = addParticle(effectId, position, velocity, look, owner);
     return p ? effectState().particles.handleOf(*p, EffectPool::Particle) : EffectHandle{};
 }
 

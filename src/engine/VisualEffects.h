@@ -99,7 +99,7 @@ void freeEffectPools();
 // Ends everything; with keepLobbyArrows the particles of ids 65 to 68 stay.
 void clearEffects(bool keepLobbyArrows);
 
-struct ParticleSpec {
+struct ParticleLook {
     int texture = 20;
     int frameWidth = 64, frameHeight = 64;
     int frame = 0;
@@ -115,7 +115,7 @@ struct ParticleSpec {
 
 EffectHandle spawnEmitter(int effectId, Vec2 position, Vec2 velocity, float life, float rate, int count, int param);
 EffectHandle spawnBeam(int effectId, Vec2 position, Vec2 velocity, float angle);
-EffectHandle spawnParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleSpec& spec,
+EffectHandle spawnParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleLook& look,
                            EffectHandle owner = {});
 
 // Starts VisualEffectId `id`; `second` is a velocity for most ids, a size

@@ -79,7 +79,7 @@ float TA(int k);
 Vec2 balanceBar();
 float balance();
 
-EffectParticle* addParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleSpec& spec,
+EffectParticle* addParticle(int effectId, Vec2 position, Vec2 velocity, const ParticleLook& look,
                             EffectHandle owner = {});
 void releaseParticleSprite(EffectParticle& p);
 
