@@ -8,9 +8,9 @@ namespace effects_detail {
 void EffectState::reset() {
     for (int i = 0; i < particles.count; ++i) releaseParticleSprite(particles.records[i]);
     for (int i = 0; i < beams.count; ++i) releaseSprite(beams.records[i].sprite);
-    emitters = {};
-    beams = {};
-    particles = {};
+    emitters.release();
+    beams.release();
+    particles.release();
     links = {};
 }
 
@@ -158,9 +158,9 @@ void freeEffectPools() {
     EffectState& s = effectState();
     for (int i = 0; i < s.particles.count; ++i) releaseParticleSprite(s.particles.records[i]);
     for (int i = 0; i < s.beams.count; ++i) releaseSprite(s.beams.records[i].sprite);
-    s.emitters = {};
-    s.beams = {};
-    s.particles = {};
+    s.emitters.release();
+    s.beams.release();
+    s.particles.release();
 }
 
 void clearEffects(bool keepLobbyArrows) {

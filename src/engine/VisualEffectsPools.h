@@ -20,8 +20,9 @@ struct Pool {
     std::vector<uint16_t> freeKeys;
     int count = 0;
 
+    // Generations survive a re-init, so a handle from before never comes back to life.
     void init() {
-        records.clear();
+        release();
         records.resize(N);
         freeKeys.clear();
         freeKeys.reserve(N);
@@ -54,6 +55,12 @@ struct Pool {
     }
     void removeAll() {
         while (count > 0) remove(count - 1);
+    }
+    void release() {
+        removeAll();
+        records.clear();
+        records.shrink_to_fit();
+        freeKeys.clear();
     }
     R* find(uint16_t key, uint32_t gen) {
         if (!ready() || key >= N || generation[key] != gen) return nullptr;

@@ -2,6 +2,7 @@
 // data/audio/ (or the folder given), synthesised from code, the same bytes on
 // every run.
 
+#include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -33,7 +34,7 @@ bool writePages(ogg_stream_state& os, std::FILE* f, bool flush) {
 
 bool writeOgg(const std::filesystem::path& path, const Buffer& samples, const std::string& name) {
     std::filesystem::path tmp = path;
-    tmp += ".part";
+    tmp += ".part" + std::to_string(static_cast<long>(getpid()));
     std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
     if (!f) return false;
 

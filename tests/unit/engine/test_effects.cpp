@@ -152,6 +152,13 @@ TEST_F(EffectsTest, HandlesReachTheirOwnEffectAfterRecycling) {
     EXPECT_EQ(e2.position(), Vec2(5, 5));
     clearEffects(false);
     EXPECT_FALSE(e2);
+
+    // Nor does a handle from before the pools were freed reach a later effect.
+    freeEffectPools();
+    initEffectPools();
+    EffectHandle fresh = spawnEffect(33, {7, 7}, {0, 0}, 0);
+    EXPECT_TRUE(fresh);
+    for (const EffectHandle& old : {a, b, c, d, e1, e2}) EXPECT_FALSE(old);
 }
 
 TEST_F(EffectsTest, ClearKeepsOnlyTheLobbyArrowsWhenAsked) {
