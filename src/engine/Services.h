@@ -75,5 +75,4 @@ struct EngineServices {
     SoundService* sound = nullptr;
     DrawService* draw = nullptr;
     ScreenFactory makeScreen;
-    std::function<void()> releaseXml;  // clears and deletes the XML wrapper
 };

@@ -4,13 +4,14 @@
 
 #include "NetworkAdapter.h"
 #include "engine/Application.h"
-#include "engine/OfflineServices.h"
 #include "engine/PlaceholderScreen.h"
 #include "engine/ShellDraw.h"
+#include "engine/ShellSound.h"
 #include "engine/ShellState.h"
 #include "net/PlayerSlots.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -25,8 +26,10 @@ int main() {
     setUdpSocketFactory(&sockets);
     roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
 
+    setAudioFactory(plat::createSdlAudio);
+
     NetworkAdapter network;
-    SilentSound sound;  // TEMPORARY: until the sound table is wired in
+    ShellSound sound;
     ShellDraw draw(*graphics, system);
     EngineServices services;
     services.network = &network;
@@ -40,5 +43,6 @@ int main() {
         code = app.run();
     }
     setUdpSocketFactory(nullptr);
+    setAudioFactory(nullptr);
     return code;
 }
