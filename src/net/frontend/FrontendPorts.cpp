@@ -30,4 +30,11 @@ std::string slotName(int slot) {
 int localSlot() { return gPorts.localSlot ? gPorts.localSlot() : 0; }
 int32_t currentRoomId() { return gPorts.roomId ? gPorts.roomId() : 0; }
 
+float mouseX() { return gPorts.mouseX ? gPorts.mouseX() : 0.0f; }
+float mouseY() { return gPorts.mouseY ? gPorts.mouseY() : 0.0f; }
+
+void playSound(int soundId, int loops, float volume) {
+    if (gPorts.playSound) gPorts.playSound(soundId, loops, volume);
+}
+
 }  // namespace frontend

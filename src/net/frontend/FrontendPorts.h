@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+class Sprite;
 
 namespace frontend {
 
@@ -46,6 +49,34 @@ struct FrontendPorts {
     std::function<int32_t()> roomId;
 
     std::function<void()> toggleFullscreen;
+    std::function<bool()> fullscreenMode;
+
+    // Pointer on the virtual screen (origin at the centre, y up).
+    std::function<float()> mouseX;
+    std::function<float()> mouseY;
+
+    // Sound: play once (loop count, volume); whether the menu music plays.
+    std::function<void(int soundId, int loops, float volume)> playSound;
+    std::function<bool()> isMenuMusicPlaying;
+    // Volumes: the setters also apply the value to the channel group.
+    std::function<float()> effectsVolume;
+    std::function<float()> musicVolume;
+    std::function<void(float)> setEffectsVolume;
+    std::function<void(float)> setMusicVolume;  // also marks the volume as edited
+
+    // Voice: the switch of the options page and the peer list.
+    std::function<bool()> voiceDisabled;
+    std::function<void(bool)> setVoiceDisabled;
+    std::function<void()> clearVoicePeers;
+
+    // Drawing: the pool's sprites by layer and the post pass; then a list.
+    std::function<void()> drawPoolAndPostPass;
+    std::function<void(const std::vector<Sprite*>&)> drawSpriteList;
+
+    // The tutorial's set-up before the in-game screen is built.
+    std::function<void()> startTutorial;
+    // The one-player set-up: every slot freed, slot 0, level 0, class 0.
+    std::function<void()> prepareTutorialSlots;
 };
 
 FrontendPorts& ports();
@@ -61,5 +92,8 @@ void drawText(int font, const std::string& text, int x, int y, uint32_t argb, un
 std::string slotName(int slot);
 int localSlot();
 int32_t currentRoomId();
+float mouseX();
+float mouseY();
+void playSound(int soundId, int loops, float volume);
 
 }  // namespace frontend

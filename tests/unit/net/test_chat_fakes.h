@@ -33,6 +33,14 @@ struct FakeFrontend {
     std::vector<SentChat> sent;
     std::deque<frontend::ReceivedChat> inbox;
     int fullscreenToggles = 0;
+    bool fullscreen = true;
+    float mx = 0, my = 0;
+    std::vector<int> sounds;
+    bool musicPlaying = false;
+    float effects = 0.5f, music = 0.3f;
+    bool voiceOff = false;
+    int voicePeerClears = 0;
+    int tutorialStarts = 0, tutorialSlotResets = 0;
 
     void install() {
         frontend::resetPorts();
@@ -58,7 +66,33 @@ struct FakeFrontend {
         p.slotName = [this](int s) { return names[s]; };
         p.localSlot = [this] { return slot; };
         p.roomId = [this] { return room; };
-        p.toggleFullscreen = [this] { ++fullscreenToggles; };
+        p.toggleFullscreen = [this] {
+            ++fullscreenToggles;
+            fullscreen = !fullscreen;
+        };
+        p.fullscreenMode = [this] { return fullscreen; };
+        p.mouseX = [this] { return mx; };
+        p.mouseY = [this] { return my; };
+        p.playSound = [this](int id, int, float) { sounds.push_back(id); };
+        p.isMenuMusicPlaying = [this] { return musicPlaying; };
+        p.effectsVolume = [this] { return effects; };
+        p.musicVolume = [this] { return music; };
+        p.setEffectsVolume = [this](float v) { effects = v; };
+        p.setMusicVolume = [this](float v) { music = v; };
+        p.voiceDisabled = [this] { return voiceOff; };
+        p.setVoiceDisabled = [this](bool v) { voiceOff = v; };
+        p.clearVoicePeers = [this] { ++voicePeerClears; };
+        p.startTutorial = [this] { ++tutorialStarts; };
+        p.prepareTutorialSlots = [this] { ++tutorialSlotResets; };
+    }
+    void releaseAllKeys() {
+        down.fill(false);
+        was.fill(false);
+    }
+    int texts(const std::string& t) const {
+        int n = 0;
+        for (const auto& d : drawn) n += d.text == t;
+        return n;
     }
     // The end of a frame: this poll becomes the previous one.
     void roll() { was = down; }
