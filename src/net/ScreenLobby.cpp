@@ -67,7 +67,7 @@ RoomEntry::RoomEntry() { TalentCode.fill(lobbyDefaultTalentCode()); }
 
 ScreenLobby::ScreenLobby() {
     switchRequested = false;
-    requestedScreen = 0;
+    requestedScreen = ScreenIdNone;
 
     initPlayerSlots();
     clearPacketQueues();
@@ -235,7 +235,7 @@ void ScreenLobby::applyGameStart(const QueuedPacket& q) {
     if (!inRoom || roomState().localSlot == 0 || q.packet.roomId != roomState().roomId) return;
     if (!isSlotUsed(0) || q.address != getSlotAddress(0)) return;
     applyGameStartRule(false);
-    requestScreen(9);
+    requestScreen(ScreenIdMainGame);
 }
 
 void ScreenLobby::applyCustomizing(const QueuedPacket& q) {
@@ -498,7 +498,7 @@ void ScreenLobby::runActions(float dt) {
         if (countdownTimer <= 0.0f) {
             countdownRunning = false;
             applyGameStartRule(true);
-            requestScreen(9);
+            requestScreen(ScreenIdMainGame);
         }
     }
 
@@ -506,7 +506,7 @@ void ScreenLobby::runActions(float dt) {
     if (!inRoom && shown(*backButton) && (backButton->isClicked() || escape)) {
         countdownRunning = false;
         endSteps();
-        requestScreen(4);
+        requestScreen(ScreenIdMainMenu);
         return;
     }
 

@@ -61,7 +61,7 @@ MainMenuSettings& mainMenuSettings() { return gSettings; }
 
 ScreenMainMenu::ScreenMainMenu() {
     switchRequested = false;
-    requestedScreen = 0;
+    requestedScreen = ScreenIdNone;
     auto& p = frontend::ports();
 
     backgroundSprite = takeSprite(37, 1024, 768, 0, 0, 0, 1, 113);
@@ -163,12 +163,12 @@ void ScreenMainMenu::updateMain() {
         mains[i]->update();
         if (mains[i]->hover) setFrame(sidePicture, i);
     }
-    if (playButton->isClicked()) requestScreen(7);
+    if (playButton->isClicked()) requestScreen(ScreenIdLobby);
     if (tutorialButton->isClicked()) {
         auto& p = frontend::ports();
         if (p.startTutorial) p.startTutorial();
         if (p.prepareTutorialSlots) p.prepareTutorialSlots();
-        requestScreen(9);
+        requestScreen(ScreenIdMainGame);
     }
     if (browserButton->isClicked()) {
         menuState = PictureBrowser;
@@ -338,7 +338,7 @@ void ScreenMainMenu::updateQuitConfirm() {
     okButton->update();
     const bool enter = frontend::keyTriggered(kVkReturn);
     if (okButton->isClicked() || enter) {
-        requestScreen(1);
+        requestScreen(ScreenIdQuit);
         if (enter) clickSound();
     }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "net/frontend/MenuButton.h"
-#include "net/frontend/ScreenBase.h"
+#include "engine/GameScreen.h"
 
 class AnimatedSprite;
 

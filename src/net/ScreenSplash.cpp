@@ -5,7 +5,7 @@
 
 ScreenSplash::ScreenSplash(int texture) {
     switchRequested = false;
-    requestedScreen = 0;
+    requestedScreen = ScreenIdNone;
     splashSprite = acquireSprite(texture, 1024, 768, 0, 0.0f, 0.0f, 1.0f);
 }
 
@@ -27,13 +27,13 @@ ScreenSplashVeltrin::ScreenSplashVeltrin() : ScreenSplash(43) {}
 
 void ScreenSplashVeltrin::update(float dt) {
     splashTimer += dt;
-    if (splashTimer > 3.0f) requestScreen(3);
-    if (skipKeyTriggered()) requestScreen(4);
+    if (splashTimer > 3.0f) requestScreen(ScreenIdSplashLogo);
+    if (skipKeyTriggered()) requestScreen(ScreenIdMainMenu);
 }
 
 ScreenSplashLogo::ScreenSplashLogo() : ScreenSplash(44) {}
 
 void ScreenSplashLogo::update(float dt) {
     splashTimer += dt;
-    if (splashTimer > 2.0f || skipKeyTriggered()) requestScreen(4);
+    if (splashTimer > 2.0f || skipKeyTriggered()) requestScreen(ScreenIdMainMenu);
 }

@@ -3,7 +3,7 @@
 // second after 3 s, the second to the main menu after 2 s; a skip key on
 // either goes straight to the main menu.
 
-#include "net/frontend/ScreenBase.h"
+#include "engine/GameScreen.h"
 
 class AnimatedSprite;
 
