@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Random.h"
+#include "engine/ShellState.h"
 #include "engine/Sprite.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -235,6 +236,7 @@ void ScreenLobby::applyGameStart(const QueuedPacket& q) {
     if (!inRoom || roomState().localSlot == 0 || q.packet.roomId != roomState().roomId) return;
     if (!isSlotUsed(0) || q.address != getSlotAddress(0)) return;
     applyGameStartRule(false);
+    shellState().LevelByte = roomState().LevelByte;  // the loading texts read it
     requestScreen(ScreenIdMainGame);
 }
 
@@ -498,6 +500,7 @@ void ScreenLobby::runActions(float dt) {
         if (countdownTimer <= 0.0f) {
             countdownRunning = false;
             applyGameStartRule(true);
+            shellState().LevelByte = room.LevelByte;  // the loading texts read it
             requestScreen(ScreenIdMainGame);
         }
     }

@@ -1,5 +1,6 @@
 #include "net/frontend/FrontendWiring.h"
 
+#include "engine/ShellState.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -32,6 +33,7 @@ void wireFrontendToRoomLayer() {
         room.localSlot = 0;
         room.LevelByte = 0;
         room.localHeroClass = 0;
+        shellState().LevelByte = 0;
     };
 
     RoomHooks& hooks = roomState().hooks;
