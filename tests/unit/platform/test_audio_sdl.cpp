@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/SoundTable.h"
@@ -74,8 +76,15 @@ TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputKeepsTime) {
 }
 
 TEST_F(SdlAudioTest, MenuMusicReachesTheOutput) {
-    std::filesystem::path raw = std::filesystem::temp_directory_path() / "ts_disk_audio.raw";
-    std::filesystem::remove(raw);
+    std::filesystem::path raw =
+        std::filesystem::temp_directory_path() / ("ts_disk_audio_" + std::to_string(getpid()) + ".raw");
+    std::error_code ec;
+    std::filesystem::remove(raw, ec);
+    auto bytes = [&] {
+        std::error_code e;
+        auto n = std::filesystem::file_size(raw, e);
+        return e ? std::uintmax_t{0} : n;
+    };
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.string().c_str(), 1);
     loadSounds();
@@ -83,12 +92,11 @@ TEST_F(SdlAudioTest, MenuMusicReachesTheOutput) {
     playSound(SoundId::MenuMusic);
     EXPECT_TRUE(isMenuMusicPlaying());
     // Let the device write about a second of sound, then close it.
-    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(raw) && std::filesystem::file_size(raw) > 44100 * 4; },
-                        5000));
+    EXPECT_TRUE(waitFor([&] { return bytes() > 44100 * 4; }, 5000));
     releaseSounds();
 
     std::ifstream in(raw, std::ios::binary);
-    std::vector<int16_t> samples(std::filesystem::file_size(raw) / 2, 0);
+    std::vector<int16_t> samples(bytes() / 2, 0);
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     ASSERT_GT(samples.size(), 44100u);
     int peak = 0;
@@ -102,7 +110,7 @@ TEST_F(SdlAudioTest, MenuMusicReachesTheOutput) {
     std::printf("disk output: %zu samples, peak %d, rms %.0f\n", samples.size(), peak, rms);
     EXPECT_GT(peak, 2000);
     EXPECT_GT(rms, 200.0);
-    std::filesystem::remove(raw);
+    std::filesystem::remove(raw, ec);
 }
 
 }  // namespace
