@@ -89,14 +89,17 @@ TEST_F(SdlAudioTest, MenuMusicReachesTheOutput) {
     setenv("SDL_DISKAUDIOFILE", raw.string().c_str(), 1);
     loadSounds();
     ASSERT_TRUE(soundState().deviceFound);
+    // The device has been writing silence while the sounds loaded: look only
+    // at what it writes after the music starts, about a second of it.
+    std::uintmax_t before = bytes();
     playSound(SoundId::MenuMusic);
     EXPECT_TRUE(isMenuMusicPlaying());
-    // Let the device write about a second of sound, then close it.
-    EXPECT_TRUE(waitFor([&] { return bytes() > 44100 * 4; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return bytes() > before + 44100 * 4; }, 5000));
     releaseSounds();
 
     std::ifstream in(raw, std::ios::binary);
-    std::vector<int16_t> samples(bytes() / 2, 0);
+    in.seekg(static_cast<std::streamoff>(before));
+    std::vector<int16_t> samples((bytes() - before) / 2, 0);
     in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
     ASSERT_GT(samples.size(), 44100u);
     int peak = 0;
