@@ -59,17 +59,18 @@ TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputKeepsTime) {
     loadSounds();
     EXPECT_FALSE(soundState().deviceFound);
     ASSERT_NE(audioDevice(), nullptr);
-    ASSERT_NE(soundState().table[1].sound, plat::kNoSound);
-    playSound(SoundId::Menu_Click1);  // 50 ms
+    const int roar = soundState().table[static_cast<int>(SoundId::Roar)].sound;
+    ASSERT_NE(roar, plat::kNoSound);
+    playSound(SoundId::Roar);  // 1.5 s
     playSound(SoundId::MenuMusic);
     plat::Audio& a = *audioDevice();
-    auto clickPlaying = [&] {
+    auto roarPlaying = [&] {
         for (int c = 0; c < plat::kAudioChannels; ++c)
-            if (a.isPlaying(c) && a.currentSound(c) == soundState().table[1].sound) return true;
+            if (a.isPlaying(c) && a.currentSound(c) == roar) return true;
         return false;
     };
-    EXPECT_TRUE(clickPlaying());
-    EXPECT_TRUE(waitFor([&] { return !clickPlaying(); }, 3000));
+    EXPECT_TRUE(roarPlaying());
+    EXPECT_TRUE(waitFor([&] { return !roarPlaying(); }, 6000));
     EXPECT_TRUE(isMenuMusicPlaying());  // loops on
     stopGroup(plat::AudioGroup::Music);
     EXPECT_FALSE(isMenuMusicPlaying());
