@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +35,7 @@ protected:
     static bool waitFor(F done, int maxMs) {
         for (int t = 0; t < maxMs; t += 10) {
             if (done()) return true;
-            SDL_Delay(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return done();
     }
