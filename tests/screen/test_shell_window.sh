@@ -58,17 +58,14 @@ for _ in $(seq 50); do
 done
 [ -n "$fullscreen" ] || fail "not fullscreen on the 1280x1024 screen: $(geometry)"
 
-# Mean brightness of the screen, 0 (black) .. 1.
-brightness() { import -window root "$work/shot.png" 2>/dev/null && convert "$work/shot.png" -colorspace Gray -format '%[fx:mean]' info:; }
-first=$(brightness) || fail "no screenshot"
-awk -v b="$first" 'BEGIN{exit !(b < 0.002)}' || fail "the picture does not start black (brightness $first)"
+# The brightest pixel of the screen, 0 (black) .. 1.
+brightest() { import -window root "$work/shot.png" 2>/dev/null && convert "$work/shot.png" -colorspace Gray -format '%[fx:maxima]' info:; }
+first=$(brightest) || fail "no screenshot"
+awk -v b="$first" 'BEGIN{exit !(b == 0)}' || fail "the picture does not start black (brightest $first)"
+# A quarter second of fade after the first frames; then the first screen shows.
 sleep 1.5
-later=$(brightness)
-if [ -f "${TS_SOURCE_DIR:-.}/src/platform/sdl/GlGraphics.h" ]; then
-  awk -v b="$later" 'BEGIN{exit !(b > 0.002)}' || fail "the first screen did not fade in (brightness $later)"
-else
-  echo "note: no drawing backend in this build; the picture stays black (brightness $later)"
-fi
+later=$(brightest)
+awk -v b="$later" 'BEGIN{exit !(b > 0.2)}' || fail "the first screen did not fade in (brightest $later)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
 
 # Close as the window's close button does; the loop ends within a frame or two.
@@ -79,4 +76,4 @@ wait "$game_pid"
 code=$?
 game_pid=""
 [ "$code" -eq 0 ] || fail "exit code $code after closing the window"
-echo "PASS: window, fullscreen, black start, close with 0"
+echo "PASS: window, fullscreen, black start then the first screen, close with 0"

@@ -1,31 +1,36 @@
-// The game: the SDL backend under the shell.
+// The game: the shell on the SDL backend, wired to the game's services.
 #include <cstdio>
 #include <memory>
 
-#include "InterimServices.h"
+#include "NetworkAdapter.h"
 #include "engine/Application.h"
 #include "engine/PlaceholderScreen.h"
+#include "engine/ShellDraw.h"
+#include "engine/ShellSound.h"
+#include "engine/ShellState.h"
+#include "net/PlayerSlots.h"
+#include "platform/sdl/GlGraphics.h"
+#include "platform/sdl/PosixUdpSocket.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
-
-#if __has_include("platform/sdl/GlGraphics.h")
-#include "platform/sdl/GlGraphics.h"
-static std::unique_ptr<plat::Graphics> makeGraphics(plat::Window& w) { return plat::createGlGraphics(w); }
-#else
-#include "platform/sdl/InterimGraphics.h"
-static std::unique_ptr<plat::Graphics> makeGraphics(plat::Window& w) { return plat::createInterimGraphics(w); }
-#endif
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     plat::SdlSystem system;
     plat::SdlWindow window;
-    std::unique_ptr<plat::Graphics> graphics = makeGraphics(window);
+    std::unique_ptr<plat::Graphics> graphics = plat::createGlGraphics(window);
 
-    OfflineNetwork network;
-    SilentSound sound;
-    InterimDraw draw(*graphics);
+    plat::PosixUdpSocketFactory sockets;
+    setUdpSocketFactory(&sockets);
+    roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
+
+    setAudioFactory(plat::createSdlAudio);
+
+    NetworkAdapter network;
+    ShellSound sound;
+    ShellDraw draw(*graphics, system);
     EngineServices services;
     services.network = &network;
     services.sound = &sound;
@@ -37,6 +42,7 @@ int main() {
         Application app(system, window, *graphics, services);
         code = app.run();
     }
-    graphics.reset();  // the device goes before the window that holds its context
+    setUdpSocketFactory(nullptr);
+    setAudioFactory(nullptr);
     return code;
 }

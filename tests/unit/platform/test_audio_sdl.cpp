@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/SoundTable.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace {
+
+// Each test sets its own SDL audio driver before the device opens.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        soundState().reset();
+        setAudioFactory([] { return plat::createSdlAudio(); });
+    }
+    void TearDown() override {
+        soundState().reset();
+        setAudioFactory(nullptr);
+    }
+    // Waits (bounded) until `done` holds; false on time-out.
+    template <class F>
+    static bool waitFor(F done, int maxMs) {
+        for (int t = 0; t < maxMs; t += 10) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+};
+
+TEST_F(SdlAudioTest, EveryNamedSoundExistsAndLoads) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    loadSounds();
+    ASSERT_NE(audioDevice(), nullptr);
+    for (int id = 0; id < kSoundCount; ++id) {
+        if (id == 4) {
+            EXPECT_EQ(soundState().table[id].sound, plat::kNoSound);
+            continue;
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(soundPath(id))) << soundPath(id);
+        EXPECT_NE(soundState().table[id].sound, plat::kNoSound) << soundName(id);
+    }
+}
+
+TEST_F(SdlAudioTest, WithoutADeviceTheSilentOutputKeepsTime) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    loadSounds();
+    EXPECT_FALSE(soundState().deviceFound);
+    ASSERT_NE(audioDevice(), nullptr);
+    const int roar = soundState().table[static_cast<int>(SoundId::Roar)].sound;
+    ASSERT_NE(roar, plat::kNoSound);
+    playSound(SoundId::Roar);  // 1.5 s
+    playSound(SoundId::MenuMusic);
+    plat::Audio& a = *audioDevice();
+    auto roarPlaying = [&] {
+        for (int c = 0; c < plat::kAudioChannels; ++c)
+            if (a.isPlaying(c) && a.currentSound(c) == roar) return true;
+        return false;
+    };
+    EXPECT_TRUE(roarPlaying());
+    EXPECT_TRUE(waitFor([&] { return !roarPlaying(); }, 6000));
+    EXPECT_TRUE(isMenuMusicPlaying());  // loops on
+    stopGroup(plat::AudioGroup::Music);
+    EXPECT_FALSE(isMenuMusicPlaying());
+}
+
+TEST_F(SdlAudioTest, MenuMusicReachesTheOutput) {
+    std::filesystem::path raw =
+        std::filesystem::temp_directory_path() / ("ts_disk_audio_" + std::to_string(getpid()) + ".raw");
+    std::error_code ec;
+    std::filesystem::remove(raw, ec);
+    auto bytes = [&] {
+        std::error_code e;
+        auto n = std::filesystem::file_size(raw, e);
+        return e ? std::uintmax_t{0} : n;
+    };
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.string().c_str(), 1);
+    loadSounds();
+    ASSERT_TRUE(soundState().deviceFound);
+    // The device has been writing silence while the sounds loaded: look only
+    // at what it writes after the music starts, about a second of it.
+    std::uintmax_t before = bytes();
+    playSound(SoundId::MenuMusic);
+    EXPECT_TRUE(isMenuMusicPlaying());
+    EXPECT_TRUE(waitFor([&] { return bytes() > before + 44100 * 4; }, 5000));
+    releaseSounds();
+
+    std::ifstream in(raw, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(before));
+    std::vector<int16_t> samples((bytes() - before) / 2, 0);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    ASSERT_GT(samples.size(), 44100u);
+    int peak = 0;
+    double energy = 0;
+    for (int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+        energy += static_cast<double>(s) * s;
+    }
+    double rms = std::sqrt(energy / static_cast<double>(samples.size()));
+    // Music at the group's 0.3: clearly audible, far from silence.
+    std::printf("disk output: %zu samples, peak %d, rms %.0f\n", samples.size(), peak, rms);
+    EXPECT_GT(peak, 2000);
+    EXPECT_GT(rms, 200.0);
+    std::filesystem::remove(raw, ec);
+}
+
+}  // namespace
