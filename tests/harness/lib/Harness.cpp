@@ -67,6 +67,7 @@ Harness::Harness(Options options) {
             audio = device.get();
             return device;
         });
+        roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
         gameNetwork_ = std::make_unique<frontend::RoomLayerNetwork>();
         gameSound_ = std::make_unique<ShellSound>();
         gameDraw_ = std::make_unique<ShellDraw>(graphics, system);
