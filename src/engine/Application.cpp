@@ -90,6 +90,7 @@ void Application::resetLostDevice() {
 void Application::pumpMessages() {
     plat::Event e;
     while (window_.pollEvent(e)) {
+        if (shellState().eventFilter && shellState().eventFilter(e)) continue;
         switch (e.type) {
         case plat::EventType::Quit: quitMessage_ = true; break;
         // Every key-up clears its key, with or without Alt held.

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/Window.h"
+
 struct ShellState {
     bool quitRequested = false;   // set by the switch to the quit screen
     bool screenFading = false;    // a fade-out or fade-in runs
@@ -11,6 +13,9 @@ struct ShellState {
     int LevelByte = 0;            // the selected level, 0 tutorial .. 3
     // Set by the application: the display switch behind toggleFullscreen.
     std::function<void()> fullscreenToggle;
+    // Sees every window event first (the editor's panel); an event it
+    // returns true for goes no further.
+    std::function<bool(const plat::Event&)> eventFilter;
 
     void reset() { *this = ShellState{}; }
 };

@@ -3,7 +3,10 @@
 
 #include "engine/InputState.h"
 #include "engine/ShellState.h"
+#include "engine/SoundTable.h"
+#include "engine/ZeltaXMLWrapper.h"
 #include "harness/lib/Harness.h"
+#include "net/GameTransport.h"
 #include "platform/keys.h"
 
 using harness::Harness;
@@ -177,6 +180,22 @@ TEST(Shell, WindowEventsFeedTheInputState) {
     EXPECT_FALSE(isKeyHeld('W'));
 }
 
+TEST(Shell, AnEventFilterSeesEventsFirstAndCanKeepThem) {
+    Harness h;
+    ASSERT_TRUE(h.start());
+    std::vector<int> seen;
+    shellState().eventFilter = [&seen](const plat::Event& e) {
+        seen.push_back(e.key);
+        return e.key == 'P';  // the panel keeps P
+    };
+    h.keyDown('P');
+    h.keyDown('O');
+    h.step();
+    EXPECT_EQ(seen, (std::vector<int>{'P', 'O'}));
+    EXPECT_EQ(inputState().currentKeys['P'], 0);
+    EXPECT_EQ(inputState().currentKeys['O'], 1);
+}
+
 TEST(Shell, RegainingFocusInFullscreenReloadsTheDeviceResources) {
     Harness h;
     ASSERT_TRUE(h.start());
@@ -211,4 +230,28 @@ TEST(Shell, TheFirstScreenFadesInFromBlack) {
     EXPECT_TRUE(h.drewText("ScreenSplashVeltrin"));
     EXPECT_EQ(h.manager().fadeState, FadeIdle);
     EXPECT_FALSE(shellState().screenFading);
+}
+
+TEST(Shell, TheGamesOwnServicesStartAndStopWithTheManager) {
+    Harness h(harness::Options{{}, true});
+    ASSERT_TRUE(h.start());
+    EXPECT_TRUE(transport().started);
+    ASSERT_NE(h.audio, nullptr);
+    EXPECT_TRUE(h.audio->initialised);
+    EXPECT_EQ(h.audio->loadedPaths.size(), 62u) << "every sound of data/audio";
+    EXPECT_FLOAT_EQ(groupVolume(plat::AudioGroup::Music), 0.3f);
+    EXPECT_EQ(spritePool().size(), static_cast<size_t>(kSpritePoolSize));
+
+    ASSERT_TRUE(h.step());
+    // The fade sprite went through the real sprite drawing, the text through a font.
+    EXPECT_FALSE(h.graphics.quads.empty());
+    EXPECT_TRUE(h.drewText("Now Loading..."));
+    EXPECT_GT(h.audio->updates, 0);
+
+    ZeltaXMLWrapper::instance();  // as a level load would
+    EXPECT_EQ(h.finish(), 0);
+    EXPECT_FALSE(transport().started);
+    EXPECT_FALSE(ZeltaXMLWrapper::exists());
+    EXPECT_TRUE(spritePool().empty());
+    EXPECT_EQ(soundState().audio, nullptr);
 }

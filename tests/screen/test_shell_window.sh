@@ -51,21 +51,31 @@ done
 xprop -id "$window" WM_NAME | grep -q '= "Tessarandel"$' || fail "title: $(xprop -id "$window" WM_NAME)"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x","y","w","h}'; }
+# The switch comes once the graphics are loaded, which takes a while on a
+# software renderer in a sanitizer build.
 fullscreen=""
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   [ "$(geometry)" = "0,0,1280,1024" ] && fullscreen=yes && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before going fullscreen"
   sleep 0.1
 done
 [ -n "$fullscreen" ] || fail "not fullscreen on the 1280x1024 screen: $(geometry)"
 
-# The brightest pixel of the screen, 0 (black) .. 1.
-brightest() { import -window root "$work/shot.png" 2>/dev/null && convert "$work/shot.png" -colorspace Gray -format '%[fx:maxima]' info:; }
-first=$(brightest) || fail "no screenshot"
+# The brightest pixel in the middle of the screen (clear of the loading
+# text at the bottom right), 0 (black) .. 1.
+centre() {
+  import -window root "$work/shot.png" 2>/dev/null &&
+    convert "$work/shot.png" -crop 640x400+320+312 -colorspace Gray -format '%[fx:maxima]' info:
+}
+first=$(centre) || fail "no screenshot"
 awk -v b="$first" 'BEGIN{exit !(b == 0)}' || fail "the picture does not start black (brightest $first)"
-# A quarter second of fade after the first frames; then the first screen shows.
-sleep 1.5
-later=$(brightest)
-awk -v b="$later" 'BEGIN{exit !(b > 0.2)}' || fail "the first screen did not fade in (brightest $later)"
+shown=""
+for _ in $(seq 50); do
+  later=$(centre)
+  awk -v b="$later" 'BEGIN{exit !(b > 0.2)}' && shown=yes && break
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the first screen did not fade in (brightest $later)"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
 
 # Close as the window's close button does; the loop ends within a frame or two.

@@ -2,18 +2,34 @@
 #include <cstdio>
 #include <memory>
 
-#include "NetworkAdapter.h"
 #include "engine/Application.h"
+#include "engine/GraphicsResources.h"
 #include "engine/PlaceholderScreen.h"
 #include "engine/ShellDraw.h"
 #include "engine/ShellSound.h"
 #include "engine/ShellState.h"
+#include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
+#include "net/frontend/FrontendApp.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+// A text's width in pixels in a FontId; 0 before the fonts exist.
+int measureText(int font, const std::string& text) {
+    plat::Graphics* device = graphicsResources().device;
+    int handle = fontHandle(font);
+    if (!device || handle < 0) return 0;
+    int width = 0, height = 0;
+    device->measureText(handle, text, width, height);
+    return width;
+}
+
+}  // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -24,18 +40,19 @@ int main() {
 
     plat::PosixUdpSocketFactory sockets;
     setUdpSocketFactory(&sockets);
+    setAudioFactory(plat::createSdlAudio);
     roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
 
-    setAudioFactory(plat::createSdlAudio);
-
-    NetworkAdapter network;
+    frontend::RoomLayerNetwork network;
     ShellSound sound;
     ShellDraw draw(*graphics, system);
     EngineServices services;
     services.network = &network;
     services.sound = &sound;
     services.draw = &draw;
-    services.makeScreen = placeholderScreens(&draw);
+    // Screens not built yet stay placeholders.
+    services.makeScreen = frontend::frontendScreens(placeholderScreens(&draw));
+    frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
 
     int code;
     {

@@ -11,8 +11,10 @@
 #include "engine/Application.h"
 #include "engine/OfflineServices.h"
 #include "engine/Sprite.h"
+#include "platform/null/NullAudio.h"
 #include "platform/null/NullGraphics.h"
 #include "platform/null/NullSystem.h"
+#include "platform/null/NullUdpSocket.h"
 #include "platform/null/NullWindow.h"
 
 namespace harness {
@@ -23,32 +25,45 @@ struct DrawnSprite {
     float x = 0, y = 0, alpha = 0;
 };
 
-// Drawing that remembers the sprites of each frame; texts go to the null
-// graphics' record with the font id as given.
+// Drawing that remembers the sprites of each frame. With an `inner` drawing
+// (the game's own) everything goes on to it; without one, texts go straight
+// to the null graphics' record with the font id as given.
 class RecordingDraw : public DrawService {
 public:
     explicit RecordingDraw(plat::NullGraphics& graphics) : graphics_(graphics) {}
+    DrawService* inner = nullptr;
     std::vector<DrawnSprite> sprites;
     int fullLoads = 0, resetLoads = 0, fullReleases = 0, resetReleases = 0;
 
-    bool initGraphics(bool deviceReset) override {
-        ++(deviceReset ? resetLoads : fullLoads);
-        return true;
-    }
-    void releaseGraphics(bool deviceReset) override { ++(deviceReset ? resetReleases : fullReleases); }
+    bool initGraphics(bool deviceReset) override;
+    void releaseGraphics(bool deviceReset) override;
     void drawSprites(const std::vector<Sprite*>& list) override;
-    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override {
-        graphics_.drawText(font, text, x, y, argb, align);
+    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
+    void setFrameTime(float seconds) override {
+        if (inner) inner->setFrameTime(seconds);
+    }
+    void endFrame() override {
+        if (inner) inner->endFrame();
     }
 
 private:
     plat::NullGraphics& graphics_;
 };
 
+struct Options {
+    // Screens come from here; by default every screen is a placeholder.
+    ScreenFactory factory;
+    // The game's own services on null devices: the transport and player
+    // slots over `sockets`, the sound table over a NullAudio, the drawing
+    // through the graphics resources into `graphics`. Otherwise scripted
+    // stand-ins (`network`, `sound`) and recorded drawing.
+    bool gameServices = false;
+};
+
 class Harness {
 public:
-    // Screens come from `factory`; by default every screen is a placeholder.
-    explicit Harness(ScreenFactory factory = {});
+    explicit Harness(Options options);
+    explicit Harness(ScreenFactory factory = {}) : Harness(Options{std::move(factory), false}) {}
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -59,6 +74,8 @@ public:
     OfflineNetwork network;
     SilentSound sound;
     RecordingDraw draw{graphics};
+    plat::NullUdpNetwork sockets;                     // game services only
+    plat::NullAudio* audio = nullptr;                 // game services, after start
     std::unique_ptr<Application> app;
 
     // Start-up as the program does it; false when it must end at once.
@@ -95,6 +112,11 @@ public:
     bool drewText(const std::string& text) const;
 
     EngineServices services;
+
+private:
+    std::unique_ptr<NetworkService> gameNetwork_;
+    std::unique_ptr<SoundService> gameSound_;
+    std::unique_ptr<DrawService> gameDraw_;
 };
 
 }  // namespace harness
