@@ -55,7 +55,6 @@ const char* const kTextEffect =
 class GlGraphics : public Graphics {
 public:
     explicit GlGraphics(GlSurface& surface) : surface_(surface) {}
-    explicit GlGraphics(std::unique_ptr<GlSurface> owned) : surface_(*owned), ownedSurface_(std::move(owned)) {}
     ~GlGraphics() override { destroy(); }
 
     bool createDevice() override {
@@ -500,7 +499,6 @@ private:
     }
 
     GlSurface& surface_;
-    std::unique_ptr<GlSurface> ownedSurface_;
     bool created_ = false;
     bool quadReady_ = false;
     FT_Library freetype_ = nullptr;
@@ -524,25 +522,11 @@ private:
     GraphicsStats stats_;
 };
 
-// The window as the device's surface.
-class WindowSurface : public GlSurface {
-public:
-    explicit WindowSurface(Window& window) : window_(window) {}
-    void drawableSize(int& width, int& height) override { window_.drawableSize(width, height); }
-    void swapBuffers() override { window_.swapBuffers(); }
-
-private:
-    Window& window_;
-};
 
 }  // namespace
 
 std::unique_ptr<Graphics> createGlGraphics(GlSurface& surface) {
     return std::make_unique<GlGraphics>(surface);
-}
-
-std::unique_ptr<Graphics> createGlGraphics(Window& window) {
-    return std::make_unique<GlGraphics>(std::make_unique<WindowSurface>(window));
 }
 
 }  // namespace plat

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/Graphics.h"
-#include "platform/Window.h"
 
 namespace plat {
 
@@ -18,9 +17,7 @@ public:
     virtual void swapBuffers() = 0;
 };
 
-// The surface (or window) must outlive the device.
+// The surface (the game's window is one) must outlive the device.
 std::unique_ptr<Graphics> createGlGraphics(GlSurface& surface);
-// The game's window: it holds the current context and shows the frames.
-std::unique_ptr<Graphics> createGlGraphics(Window& window);
 
 }  // namespace plat
