@@ -152,7 +152,7 @@ void Human::setHPAndSync(float value) {
 }
 
 void Human::playAnimation(int animationId, bool loop, float frameTime) {
-    if (sprite->animation == animationId && sprite->playing) return;
+    if (sprite->animation == animationId) return;
     sprite->play(animationId, loop);
     sprite->secondsPerFrame = frameTime;
 }
@@ -321,6 +321,7 @@ void Human::update(float dt) {
                 recomputeStats();
             }
             // Only the controlled hero's peer announces its fall, once.
+            if (hp > 0.0f) crippleSent = false;
             if (hp <= 0.0f && isLocal && !crippleSent) {
                 crippleSent = true;
                 CastRequest cast;

@@ -98,6 +98,20 @@ TEST_F(HumanTest, CastTimesBySkill) {
     EXPECT_EQ(mage.previousState, HumanCasting);
 }
 
+TEST_F(HumanTest, AttackAnimationEndsTheAttack) {
+    Human knight(true, Knight);
+    knight.setState(HumanAttacking);
+    knight.facingLeft = false;
+    for (int i = 0; i < 100 && knight.state == HumanAttacking; ++i) {
+        knight.update(0.02f);
+        animateSprites(0.02f);
+    }
+    EXPECT_EQ(knight.state, HumanIdle);
+    EXPECT_EQ(knight.previousState, HumanAttacking);
+    knight.update(0.02f);
+    EXPECT_EQ(knight.sprite->animation, knight.idleAnimRight);
+}
+
 TEST_F(HumanTest, CrippledOnceAndRevived) {
     Human hero(true, Knight);
     hero.sprite->x = 100;
