@@ -3,8 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <sstream>
 
 #include "engine/Camera.h"
+#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/ZeltaXMLWrapper.h"
 #include "levels/LevelFile.h"
@@ -171,6 +174,49 @@ TEST_F(LevelFileTest, MalformedObjectsAreSkippedAndTheRestLoads) {
     size_t lines = 0;
     for (char c : out) lines += c == '\n';
     EXPECT_EQ(lines, 13u) << out;
+}
+
+// Any value of a real level replaced by junk: the loader neither crashes
+// (the test build runs under the sanitizers) nor loops, and loads no more
+// objects than the file holds.
+TEST_F(LevelFileTest, JunkValuesNeverBreakTheLoader) {
+    Environment out(0, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        out.tiles.push_back(acquireSprite(1, 128, 128, 7, i * 256.0f, 0, 2));
+        out.addProps(1, 64, 64, 24, 0, i * 100.0f, 0, i * 100.0f, 1, 0, i);
+        out.addObstacle(1, 64, 64, 27, 128, 128, i * 128.0f, 512, 0, 0, 2, 0, 1, 0);
+    }
+    out.addTriggerObject({0, 0}, {0, 300}, {200, 150}, false)->addSpawn({1, 2}, 3, false, 1, 0, 10);
+    ASSERT_TRUE(LevelFile(&out).save(kRoundTrip));
+    std::stringstream text;
+    text << std::ifstream(levelFileName(kRoundTrip)).rdbuf();
+    const std::string original = text.str();
+    const char* junk[] = {"", "x", "1e39", "-1", "nan", "inf", "99999999999999", "3.5", "-0", " 7 ", "0x10", "-2147483649"};
+    // Every value text: between a '>' and the next '<' on one line.
+    std::vector<std::pair<size_t, size_t>> spots;
+    for (size_t at = original.find('>'); at != std::string::npos; at = original.find('>', at + 1)) {
+        size_t end = original.find_first_of("<\n", at + 1);
+        if (end != std::string::npos && original[end] == '<') spots.emplace_back(at + 1, end - at - 1);
+    }
+    ASSERT_GT(spots.size(), 50u);
+    srand15(7);
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 150; ++round) {
+        std::string mutated = original;
+        std::vector<size_t> picks;
+        for (int k = 0; k < 3; ++k) picks.push_back(rand15() % spots.size());
+        std::sort(picks.rbegin(), picks.rend());  // from the back, so earlier offsets hold
+        picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
+        for (size_t p : picks) mutated.replace(spots[p].first, spots[p].second, junk[rand15() % 12]);
+        writeFile(kHandWritten, mutated);
+        Environment env(0, 0, 0);
+        LevelFile(&env).load(kHandWritten, round % 2 == 0);
+        EXPECT_LE(env.tiles.size(), 4u);
+        EXPECT_LE(env.props.size(), 4u);
+        EXPECT_LE(env.obstacles.size(), 4u);
+        EXPECT_LE(env.triggerObjects.size(), 1u);
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(LevelFileTest, MissingOrBrokenFilesChangeNothing) {
