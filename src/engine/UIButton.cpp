@@ -2,19 +2,13 @@
 
 #include <cmath>
 
+#include "engine/InputState.h"
 #include "engine/SoundTable.h"
 
 namespace {
 constexpr int kLeftMouse = 1;
 constexpr int kButtonLayer = 120;
 }  // namespace
-
-UiInputState& uiInputState() {
-    static UiInputState state;
-    return state;
-}
-
-void setUiInput(UiInputSource source) { uiInputState().source = std::move(source); }
 
 UIButton::UIButton(int texture, int normal, int hoverF, int pressedF, float x, float y, float scale,
                    int frameWidth, int frameHeight, bool takeFromPool)
@@ -40,12 +34,7 @@ Vec2 UIButton::centre() const { return sprite ? Vec2(sprite->x, sprite->y) : bui
 
 bool UIButton::track(bool hoverSoundWhenHidden) {
     clicked = false;
-    const UiInputSource& in = uiInputState().source;
-    if (!in.mouseScreenPos) {
-        hover = pressed = false;
-        return false;
-    }
-    Vec2 mouse = in.mouseScreenPos();
+    Vec2 mouse = inputState().mouseScreenPos;
     Vec2 c = centre();
     bool inside = std::fabs(mouse.x - c.x) < hitWidth * 0.5f && std::fabs(mouse.y - c.y) < hitHeight * 0.5f;
     if (!inside) {
@@ -53,7 +42,7 @@ bool UIButton::track(bool hoverSoundWhenHidden) {
         return false;
     }
     bool shown = sprite && sprite->active;
-    bool held = in.isKeyHeld && in.isKeyHeld(kLeftMouse);
+    bool held = isKeyHeld(kLeftMouse);
     if (hover) {
         if (held) {
             pressed = true;

@@ -3,23 +3,8 @@
 // and pressed frames, click sounds, and a clicked flag that is true for the
 // one update in which a press is released over it.
 
-#include <functional>
-
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
-
-// Where buttons read the mouse: set by the program to the input state's
-// mouseScreenPos and isKeyHeld. Unset, the mouse is nowhere and no key is held.
-struct UiInputSource {
-    std::function<Vec2()> mouseScreenPos;
-    std::function<bool(int)> isKeyHeld;
-};
-struct UiInputState {
-    UiInputSource source;
-    void reset() { source = {}; }
-};
-UiInputState& uiInputState();
-void setUiInput(UiInputSource source);
 
 class UIButton {
 public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/InputState.h"
 #include "engine/SoundTable.h"
 #include "engine/UIButton.h"
 #include "platform/null/NullAudio.h"
@@ -18,19 +19,20 @@ protected:
             return a;
         });
         loadSounds();
-        setUiInput({[this] { return mouse; }, [this](int k) { return k == 1 && down && wasDown; }});
+        inputState().reset();
     }
     void TearDown() override {
-        uiInputState().reset();
+        inputState().reset();
         soundState().reset();
         setAudioFactory(nullptr);
         destroySpritePool();
     }
-    // One frame of input, then the button's update.
+    // One frame of input (the left button is key 1), then the button's update.
     void step(UIButton& b, Vec2 at, bool leftDown) {
-        mouse = at;
-        wasDown = down;
-        down = leftDown;
+        InputState& in = inputState();
+        in.mouseScreenPos = at;
+        in.previousKeys[1] = in.currentKeys[1];
+        in.currentKeys[1] = leftDown ? 1 : 0;
         b.update();
     }
     // The sound ids played since the last call.
@@ -43,8 +45,6 @@ protected:
         return ids;
     }
     plat::NullAudio* audio = nullptr;
-    Vec2 mouse{1000, 1000};
-    bool down = false, wasDown = false;
     const Vec2 in{105, 48}, out{200, 0};
 };
 
@@ -122,7 +122,7 @@ TEST_F(ButtonTest, HiddenButtonWorksSilentlyHiddenCheckboxStillHovers) {
     b.sprite->active = false;
     box.sprite->active = false;
     for (UIButton* u : {static_cast<UIButton*>(&b), static_cast<UIButton*>(&box)}) {
-        down = wasDown = false;
+        inputState().currentKeys[1] = 0;
         step(*u, out, false);
         step(*u, in, false);
         step(*u, in, true);

@@ -1,0 +1,46 @@
+#pragma once
+// A polled snapshot of keyboard and mouse. Window events write the current
+// keys as they arrive; once a frame updateInput rolls them into the previous
+// keys, so a press is "triggered" for one update and "held" after it.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/Vec2.h"
+#include "platform/keys.h"
+
+namespace plat {
+class Window;
+}
+
+struct InputState {
+    std::array<uint8_t, plat::vk::kKeyCount> currentKeys{};
+    std::array<uint8_t, plat::vk::kKeyCount> previousKeys{};
+    Vec2 mouseClientPos{0.0f, 0.0f};  // back-buffer pixels, origin top-left
+    Vec2 mouseScreenPos{0.0f, 0.0f};  // virtual screen, origin at the centre, y up
+    Vec2 mouseWorldPos{0.0f, 0.0f};
+    float mouseWheel = 0.0f;  // the last wheel delta, multiples of 120
+
+    void reset() { *this = InputState{}; }
+};
+
+InputState& inputState();
+void initInput();
+// The frame's roll-over: previous keys, the polled modifiers, the mouse.
+void updateInput(const plat::Window& window);
+
+bool isKeyHeld(int vk);
+bool isKeyTriggered(int vk);
+
+// From window events; codes outside 0..255 are ignored.
+void onKeyDown(int vk);
+void onKeyUp(int vk);
+// A mouse move or button change: position in back-buffer pixels and the
+// buttons down after it (plat::MouseButtonBits).
+void onMouseMessage(float x, float y, unsigned buttons);
+void onMouseWheel(int delta);
+
+// The current mouse position in world coordinates through the camera.
+Vec2 screenToWorld();
+// A world point onto the virtual screen, in place.
+void worldToScreen(Vec2& point);

@@ -1,0 +1,104 @@
+#pragma once
+// The lobby: the list of advertised rooms, hosting (room name, level,
+// player name), joining, the room view with its four slots, leaving, the
+// host's start countdown, and the lobby chat.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/frontend/MenuButton.h"
+#include "engine/GameScreen.h"
+
+class AnimatedSprite;
+struct QueuedPacket;
+
+struct RoomEntry {
+    std::string hostIp;
+    std::array<std::string, 3> ip;    // slots 1..3
+    std::array<std::string, 4> name;  // slots 0..3
+    std::array<bool, 3> used{};       // slots 1..3
+    std::array<uint8_t, 4> heroClass{};
+    int32_t roomId = 0;
+    std::string roomName;
+    uint8_t LevelByte = 0;
+    float ttl = 0.0f;
+    std::array<uint32_t, 4> TalentCode{};
+
+    RoomEntry();
+    int playerCount() const { return 1 + used[0] + used[1] + used[2]; }
+};
+
+// Process-wide texts of the lobby.
+struct LobbyState {
+    std::string lobbyStatusText;
+    std::string hostedRoomName;
+    void reset() { *this = LobbyState{}; }
+};
+LobbyState& lobbyState();
+
+// "First Encounter", "The Forest Crystals", "The Chase" for 1..3; "" otherwise.
+const char* levelName(int levelByte);
+// "Warrior", "Healer", "Gunner", "Mage" for 0..3; "" otherwise.
+const char* className(int heroClass);
+
+class ScreenLobby : public GameScreen {
+public:
+    ScreenLobby();
+    ~ScreenLobby() override;
+    void update(float dt) override;
+    void draw() override;
+
+    // slot -1 joins rooms[index]; a slot 0..3 announces the local class again.
+    void joinRoom(int index, int slot);
+    // Accepting a new class or talents (the customisation view's Accept).
+    void announceClassChange();
+    static void resetSlots();
+
+    bool namingRoom = false;
+    bool namingHost = false;
+    bool namingJoin = false;
+    bool inRoom = false;
+    int32_t selectedRoomId = 0;
+    bool customizeOpen = false;
+    std::array<bool, 4> customizingFlags{};
+    uint8_t editedClass = 0;
+    bool countdownRunning = false;
+    float countdownTimer = 0.0f;
+    float nextCountdownMark = 0.0f;
+    float customizeBlinkTimer = 999.0f;
+    float advertTimer = 0.0f;
+    std::vector<RoomEntry> rooms;
+    // The joined room as last advertised, so that a re-announce never
+    // depends on the list.
+    std::optional<RoomEntry> joinedRoom;
+
+    using Button = frontend::MenuButton;
+    AnimatedSprite* roomListBackground = nullptr;
+    AnimatedSprite* roomViewBackground = nullptr;
+    AnimatedSprite* dialogPanel = nullptr;
+    AnimatedSprite* levelPicture = nullptr;
+    std::unique_ptr<Button> hostButton, backButton, okButton, cancelButton, levelLeftArrow,
+        levelRightArrow, leaveButton, startButton, customizeButton, ownRowButton;
+    std::array<std::unique_ptr<Button>, 7> roomRows;
+    AnimatedSprite* cursorSprite = nullptr;
+
+private:
+    bool dialogRunning() const { return namingRoom || namingHost || namingJoin; }
+    void receiveMessages();
+    void applyAdvert(const QueuedPacket& q);
+    void applyPlayerInfo(const QueuedPacket& q);
+    void applyGameStart(const QueuedPacket& q);
+    void applyCustomizing(const QueuedPacket& q);
+    void updateVisibility(float dt);
+    void updateRoom(float dt);
+    void runActions(float dt);
+    void leaveRoom();
+    void endSteps();
+    int findRoom(int32_t roomId) const;
+    void drawRoomList();
+    void drawRoomView();
+};

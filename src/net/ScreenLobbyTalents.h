@@ -1,0 +1,16 @@
+#pragma once
+// The lobby's talent bookkeeping, kept apart from the room layer's headers.
+
+#include <cstdint>
+
+uint32_t lobbyDefaultTalentCode();
+// Unpacks `code` into the slot's profile for `heroClass`; a bad slot is ignored.
+void unpackSlotTalents(int slot, uint32_t code, int heroClass);
+// A new lobby: default slot profiles, the live profile validated, the
+// tooltips read again, and the live profile copied into the edited one.
+void prepareLobbyTalents();
+// Unaccepted edits never outlive the lobby.
+void restoreEditedTalents();
+// The code a room advert carries for `slot` (the live profile for the local slot).
+uint32_t slotTalentCode(uint32_t code, int slot, int slotHeroClass, int localSlot,
+                        int localHeroClass);

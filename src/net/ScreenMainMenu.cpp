@@ -1,0 +1,362 @@
+#include "net/ScreenMainMenu.h"
+
+#include <cstdio>
+
+#include "combat/TalentAttributes.h"
+#include "combat/TalentProfile.h"
+#include "combat/TalentTooltips.h"
+#include "engine/Sprite.h"
+#include "net/frontend/FrontendPorts.h"
+
+namespace {
+
+MainMenuSettings gSettings;
+
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkReturn = 0x0D;
+
+AnimatedSprite* takeSprite(int texture, int w, int h, int frame, float x, float y, float scale,
+                           int layer) {
+    AnimatedSprite* s = acquireSprite(texture, w, h, frame, x, y, scale);
+    if (s) {
+        s->layer = layer;
+        s->cameraFlags = CameraScreen;
+    }
+    return s;
+}
+
+void show(AnimatedSprite* s, bool shown) {
+    if (s) s->active = shown;
+}
+
+void setFrame(AnimatedSprite* s, int frame) {
+    if (s) s->frame = frame;
+}
+
+template <typename B>
+std::unique_ptr<B> makeButton(int texture, int n, int h, int p, float x, float y, float scale,
+                              int w, int hgt, int layer) {
+    auto b = std::make_unique<B>(texture, n, h, p, x, y, scale, w, hgt);
+    if (b->sprite) b->sprite->layer = layer;
+    return b;
+}
+
+// The small confirmation buttons are built at scale 1, then shrunk.
+void shrink(frontend::MenuButton& b) {
+    if (b.sprite) b.sprite->scaleX = b.sprite->scaleY = 0.75f;
+    b.hitWidth = 192.0f;
+    b.hitHeight = 48.0f;
+}
+
+void applyEffects(float v) {
+    if (frontend::ports().setEffectsVolume) frontend::ports().setEffectsVolume(v);
+}
+void applyMusic(float v) {
+    if (frontend::ports().setMusicVolume) frontend::ports().setMusicVolume(v);
+}
+
+}  // namespace
+
+MainMenuSettings& mainMenuSettings() { return gSettings; }
+
+ScreenMainMenu::ScreenMainMenu() {
+    switchRequested = false;
+    requestedScreen = ScreenIdNone;
+    auto& p = frontend::ports();
+
+    backgroundSprite = takeSprite(37, 1024, 768, 0, 0, 0, 1, 113);
+    browserPicture = takeSprite(41, 512, 512, 0, 0, 0, 1, 118);
+    sequencePicture = takeSprite(45, 512, 512, 0, 0, 0, 1, 119);
+    sidePicture = takeSprite(48, 400, 512, 1, 160, -34, 0.94f, 114);
+    if (browserPicture) browserPicture->offsetY = 50;
+    if (sequencePicture) sequencePicture->offsetY = 50;
+
+    playButton = makeButton<Button>(38, 0, 8, 16, -200, 175, 1, 256, 64, 116);
+    tutorialButton = makeButton<Button>(38, 5, 13, 21, -200, 90, 1, 256, 64, 116);
+    browserButton = makeButton<Button>(38, 1, 9, 17, -200, 5, 1, 256, 64, 116);
+    optionsButton = makeButton<Button>(38, 2, 10, 18, -200, -80, 1, 256, 64, 116);
+    sequenceButton = makeButton<Button>(38, 3, 11, 19, -200, -165, 1, 256, 64, 116);
+    quitButton = makeButton<Button>(38, 4, 12, 20, -200, -250, 1, 256, 64, 116);
+
+    fullscreenBox = makeButton<Box>(34, 0, 1, 2, 130, 150, 0.6f, 64, 64, 118);
+    voiceBox = makeButton<Box>(34, 0, 1, 2, 130, -15, 0.6f, 64, 64, 118);
+    quickCastBox = makeButton<Box>(34, 0, 1, 2, 130, -70, 0.6f, 64, 64, 118);
+    fullscreenBox->checked = p.fullscreenMode && p.fullscreenMode();
+    voiceBox->checked = !(p.voiceDisabled && p.voiceDisabled());
+    quickCastBox->checked = quickCast();
+
+    effectsDownButton = makeButton<Button>(22, 5, 6, 7, 65, 95, 0.5f, 64, 64, 118);
+    effectsUpButton = makeButton<Button>(22, 9, 10, 11, 195, 95, 0.5f, 64, 64, 118);
+    musicDownButton = makeButton<Button>(22, 5, 6, 7, 65, 40, 0.5f, 64, 64, 118);
+    musicUpButton = makeButton<Button>(22, 9, 10, 11, 195, 40, 0.5f, 64, 64, 118);
+    prevArrow = makeButton<Button>(22, 5, 6, 7, -150, -150, 1, 64, 64, 118);
+    nextArrow = makeButton<Button>(22, 9, 10, 11, 150, -150, 1, 64, 64, 118);
+
+    cancelButton = makeButton<Button>(33, 1, 9, 17, 0, -150, 1, 256, 64, 118);
+    okButton = makeButton<Button>(33, 3, 11, 19, 0, -150, 1, 256, 64, 118);
+    nextButton = makeButton<Button>(38, 6, 14, 22, 0, -150, 1, 256, 64, 118);
+    shrink(*cancelButton);
+    shrink(*okButton);
+    shrink(*nextButton);
+
+    pagePanel = takeSprite(39, 512, 512, 0, 0, 50, 1, 117);
+
+    auto* cursor = new AnimatedSprite(0.0f, 0.0f, 1.0f, 127);
+    cursor->texture = 22;
+    cursor->frameWidth = cursor->frameHeight = 64;
+    cursor->frame = 12;
+    cursor->cameraFlags = CameraScreen;
+    cursor->active = cursor->inUse = true;
+    cursorSprites.push_back(cursor);
+
+    menuState = Main;
+    pictureIndex = 0;
+
+    if (!(p.isMenuMusicPlaying && p.isMenuMusicPlaying())) frontend::playSound(0, 1, 1.0f);
+
+    loadTalentAttributes("data\\savedata\\TalentAttributes.txt");
+    resetSlotTalentProfiles();
+    validateTalentProfile();
+    loadSkillTooltips("data\\levels\\SkillTooltips.txt");
+}
+
+ScreenMainMenu::~ScreenMainMenu() {
+    for (AnimatedSprite* s :
+         {backgroundSprite, pagePanel, sequencePicture, browserPicture, sidePicture})
+        if (s) releaseSprite(s);
+    for (AnimatedSprite* s : cursorSprites) delete s;
+    cursorSprites.clear();
+}
+
+void ScreenMainMenu::clickSound() { frontend::playSound(frontend::kSoundClick, 1, 1.0f); }
+
+void ScreenMainMenu::update(float) {
+    if (!cursorSprites.empty()) {
+        cursorSprites[0]->x = frontend::mouseX() + 12.0f;
+        cursorSprites[0]->y = frontend::mouseY() - 24.0f;
+    }
+    switch (menuState) {
+    case Main: updateMain(); break;
+    case PictureBrowser: updateBrowser(); break;
+    case Options: updateOptions(); break;
+    case PictureSequence: updateSequence(); break;
+    case QuitConfirm: updateQuitConfirm(); break;
+    default: menuState = Main; break;
+    }
+}
+
+void ScreenMainMenu::updateMain() {
+    Button* mains[] = {playButton.get(),    tutorialButton.get(), browserButton.get(),
+                       optionsButton.get(), sequenceButton.get(), quitButton.get()};
+    for (Button* b : mains) b->show(true);
+    show(browserPicture, false);
+    show(sequencePicture, false);
+    show(pagePanel, false);
+    for (Button* b : {cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
+                      nextArrow.get(), static_cast<Button*>(fullscreenBox.get()),
+                      static_cast<Button*>(voiceBox.get()),
+                      static_cast<Button*>(quickCastBox.get()), effectsDownButton.get(),
+                      effectsUpButton.get(), musicDownButton.get(), musicUpButton.get()})
+        b->show(false);
+
+    for (int i = 0; i < 6; ++i) {
+        mains[i]->update();
+        if (mains[i]->hover) setFrame(sidePicture, i);
+    }
+    if (playButton->isClicked()) requestScreen(ScreenIdLobby);
+    if (tutorialButton->isClicked()) {
+        auto& p = frontend::ports();
+        if (p.startTutorial) p.startTutorial();
+        if (p.prepareTutorialSlots) p.prepareTutorialSlots();
+        requestScreen(ScreenIdMainGame);
+    }
+    if (browserButton->isClicked()) {
+        menuState = PictureBrowser;
+        pictureIndex = 0;
+    }
+    if (optionsButton->isClicked()) menuState = Options;
+    if (sequenceButton->isClicked()) {
+        menuState = PictureSequence;
+        pictureIndex = 0;
+    }
+    const bool escape = frontend::keyTriggered(kVkEscape);
+    if (quitButton->isClicked() || escape) {
+        menuState = QuitConfirm;
+        if (cancelButton->sprite) cancelButton->sprite->x = 100.0f;
+        if (okButton->sprite) okButton->sprite->x = -100.0f;
+        if (escape) clickSound();
+    }
+}
+
+void ScreenMainMenu::updateBrowser() {
+    show(browserPicture, true);
+    okButton->show(true);
+    cancelButton->show(false);
+    show(pagePanel, true);
+    setFrame(pagePanel, 0);
+
+    okButton->update();
+    if (okButton->isClicked()) menuState = Main;
+    if (frontend::keyTriggered(kVkEscape) || frontend::keyTriggered(kVkReturn)) {
+        menuState = Main;
+        clickSound();
+    }
+    if (pictureIndex == 0) {
+        prevArrow->show(false);
+    } else {
+        prevArrow->show(true);
+        prevArrow->update();
+        if (prevArrow->isClicked()) --pictureIndex;
+    }
+    if (pictureIndex == 3) {
+        nextArrow->show(false);
+    } else {
+        nextArrow->show(true);
+        nextArrow->update();
+        if (nextArrow->isClicked()) ++pictureIndex;
+    }
+    setFrame(browserPicture, pictureIndex);
+}
+
+void ScreenMainMenu::stepVolume(Button& down, Button& up, float v, void (*apply)(float)) {
+    if (v <= 0.0f) {
+        down.show(false);
+    } else {
+        down.show(true);
+        down.update();
+        if (down.isClicked()) {
+            float n = v - 0.1f;
+            if (!(n > 0.0001f)) n = 0.0f;
+            apply(n);
+        }
+    }
+    if (v >= 1.0f) {
+        up.show(false);
+    } else {
+        up.show(true);
+        up.update();
+        if (up.isClicked()) {
+            float n = v + 0.1f;
+            if (n >= 0.9999f) n = 1.0f;
+            apply(n);
+        }
+    }
+}
+
+void ScreenMainMenu::updateOptions() {
+    auto& p = frontend::ports();
+    for (Button* b : {static_cast<Button*>(fullscreenBox.get()),
+                      static_cast<Button*>(voiceBox.get()),
+                      static_cast<Button*>(quickCastBox.get()), effectsDownButton.get(),
+                      effectsUpButton.get(), musicDownButton.get(), musicUpButton.get(),
+                      okButton.get()})
+        b->show(true);
+    show(browserPicture, false);
+    cancelButton->show(false);
+    prevArrow->show(false);
+    nextArrow->show(false);
+    show(pagePanel, true);
+    setFrame(pagePanel, 2);
+
+    fullscreenBox->update();
+    quickCastBox->update();
+    voiceBox->update();
+    okButton->update();
+    if (okButton->isClicked()) menuState = Main;
+    if (frontend::keyTriggered(kVkEscape) || frontend::keyTriggered(kVkReturn)) {
+        menuState = Main;
+        clickSound();
+    }
+    if (fullscreenBox->isClicked() && p.toggleFullscreen) p.toggleFullscreen();
+    if (quickCastBox->isClicked()) quickCast() = !quickCast();
+    if (voiceBox->isClicked()) {
+        if (p.clearVoicePeers) p.clearVoicePeers();
+        const bool disabled = p.voiceDisabled && p.voiceDisabled();
+        if (p.setVoiceDisabled) p.setVoiceDisabled(!disabled);
+    }
+    stepVolume(*effectsDownButton, *effectsUpButton, p.effectsVolume ? p.effectsVolume() : 0.0f,
+               applyEffects);
+    stepVolume(*musicDownButton, *musicUpButton, p.musicVolume ? p.musicVolume() : 0.0f,
+               applyMusic);
+}
+
+void ScreenMainMenu::updateSequence() {
+    show(browserPicture, false);
+    for (Button* b : {cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
+                      nextArrow.get()})
+        b->show(false);
+    show(sequencePicture, true);
+    show(pagePanel, true);
+    setFrame(pagePanel, 3);
+    setFrame(sequencePicture, pictureIndex);
+
+    const bool enter = frontend::keyTriggered(kVkReturn);
+    if (pictureIndex < 2) {
+        nextButton->show(true);
+        nextButton->update();
+        if (nextButton->isClicked()) {
+            ++pictureIndex;
+        } else if (enter) {
+            ++pictureIndex;
+            clickSound();
+        }
+    } else {
+        okButton->show(true);
+        okButton->update();
+        if (okButton->isClicked()) {
+            menuState = Main;
+        } else if (enter) {
+            menuState = Main;
+            clickSound();
+        }
+    }
+    if (frontend::keyTriggered(kVkEscape)) {
+        menuState = Main;
+        clickSound();
+    }
+}
+
+void ScreenMainMenu::updateQuitConfirm() {
+    show(browserPicture, false);
+    prevArrow->show(false);
+    nextArrow->show(false);
+    cancelButton->show(true);
+    okButton->show(true);
+    show(pagePanel, true);
+    setFrame(pagePanel, 1);
+
+    auto backToMain = [this] {
+        menuState = Main;
+        if (okButton->sprite) okButton->sprite->x = 0.0f;
+    };
+    cancelButton->update();
+    if (cancelButton->isClicked()) backToMain();
+    if (frontend::keyTriggered(kVkEscape)) {
+        backToMain();
+        clickSound();
+    }
+    okButton->update();
+    const bool enter = frontend::keyTriggered(kVkReturn);
+    if (okButton->isClicked() || enter) {
+        requestScreen(ScreenIdQuit);
+        if (enter) clickSound();
+    }
+}
+
+void ScreenMainMenu::draw() {
+    auto& p = frontend::ports();
+    if (p.drawPoolAndPostPass) p.drawPoolAndPostPass();
+    if (menuState == Options) {
+        char text[32];
+        const float effects = p.effectsVolume ? p.effectsVolume() : 0.0f;
+        const float music = p.musicVolume ? p.musicVolume() : 0.0f;
+        std::snprintf(text, sizeof text, "%d %%", static_cast<int>(effects * 100.0f + 0.5f));
+        frontend::drawText(0, text, 647, 287, 0xFFAAAAAAu, frontend::AnchorCentreMiddle);
+        std::snprintf(text, sizeof text, "%d %%", static_cast<int>(music * 100.0f + 0.5f));
+        frontend::drawText(0, text, 647, 343, 0xFFAAAAAAu, frontend::AnchorCentreMiddle);
+    }
+    if (p.drawSpriteList) {
+        std::vector<Sprite*> list(cursorSprites.begin(), cursorSprites.end());
+        p.drawSpriteList(list);
+    }
+}
