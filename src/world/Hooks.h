@@ -1,7 +1,6 @@
 #pragma once
 // The world's calls into parts of the game that are built elsewhere (casting,
-// effects, damage numbers, the game world, chat, traps, enemies, spawn zones,
-// the transport). Each slot is filled by the subsystem that provides it; an
+// the game world, chat, traps, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
 // empty slot does the harmless default so the world runs headless in tests.
 
 #include <cstdint>
@@ -38,12 +37,6 @@ struct CastRequest {
 };
 
 struct WorldHooks {
-    // Visual effects: an opaque handle (negative = none), moved and ended by id.
-    std::function<int(int effectId, Vec2 position, Vec2 velocity, float life)> spawnEffect;
-    std::function<void(int handle, Vec2 position)> moveEffect;
-    std::function<void(int handle, float life)> setEffectLife;
-    // Floating numbers: kind 0 dealt, 1 healing, 2 taken.
-    std::function<void(int amount, int kind, Vec2 position)> spawnDamagePopup;
     std::function<void(const CastRequest&)> castSkill;
     std::function<float()> balanceValue;              // 50 when unset
     std::function<int()> localSlot;                   // 0 when unset
@@ -79,10 +72,6 @@ struct WorldHooks {
 WorldHooks& worldHooks();
 
 // Convenience wrappers with the defaults above.
-int hookSpawnEffect(int effectId, Vec2 position, Vec2 velocity, float life);
-void hookMoveEffect(int handle, Vec2 position);
-void hookSetEffectLife(int handle, float life);
-void hookDamagePopup(int amount, int kind, Vec2 position);
 void hookCastSkill(const CastRequest& request);
 float hookBalanceValue();
 int hookLocalSlot();

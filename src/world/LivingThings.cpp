@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/DamageNumbers.h"
+
 namespace {
 
 // f(u) of the attack-rate factors: 1 at 0, 1 / (u + 1) above, 1 - u below.
@@ -169,8 +171,8 @@ void LivingThings::clearStatusEffects() {
     for (StatusEffect& e : effects) {
         e.remaining = 0.0f;
         e.magnitude = 0.0f;
-        if (e.visual >= 0) hookSetEffectLife(e.visual, -1.0f);
-        e.visual = -1;
+        e.visual.end();
+        e.visual = {};
     }
     sprite->colour = Tint::None;
 }
@@ -202,7 +204,7 @@ void LivingThings::applyStatusEffect(int id, float seconds, float magnitude) {
             e.magnitude = magnitude;
             break;
         }
-        if (e.remaining != before && e.visual >= 0) hookSetEffectLife(e.visual, e.remaining);
+        if (e.remaining != before) e.visual.setLife(e.remaining);
         return;
     }
     e.remaining = seconds;
@@ -211,7 +213,11 @@ void LivingThings::applyStatusEffect(int id, float seconds, float magnitude) {
     StartVisual v = startVisual(id);
     if (v.effect >= 0 && !((id == 20 || id == 47 || id == 50) && !(seconds > 0.0f))) {
         float dy = v.height == 0 ? 0.0f : (v.height == 1 ? 0.8f * hpBarOffset : static_cast<float>(v.height));
-        e.visual = hookSpawnEffect(v.effect, {getX(), getY() + dy}, {0.0f, 0.0f}, seconds);
+        EffectHandle h = spawnEffect(v.effect, {getX(), getY() + dy}, {0.0f, 0.0f}, 0);
+        if (h) {
+            h.setLife(seconds);
+            e.visual = h;
+        }
     }
     if (v.tint != 0) sprite->colour = v.tint;
 }
@@ -220,8 +226,8 @@ void LivingThings::endEffect(int id) {
     StatusEffect& e = effects[id];
     e.remaining = 0.0f;
     e.magnitude = 0.0f;
-    if (e.visual >= 0) hookSetEffectLife(e.visual, -1.0f);
-    e.visual = -1;
+    e.visual.end();
+    e.visual = {};
     uint32_t& tint = sprite->colour;
     // The tint left once a colouring effect ends: the strongest one still running.
     auto remainingTint = [this]() {
@@ -279,9 +285,7 @@ void LivingThings::updateStatusEffects(float dt) {
         if (!(e.remaining > 0.0f)) continue;
         e.remaining -= dt;
         if (fastWear) e.remaining -= dt;
-        if (e.visual >= 0)
-            hookMoveEffect(e.visual, {getX() + sprite->offsetX,
-                                      getY() + visualHeight(id, hpBarOffset, sprite->offsetY)});
+        e.visual.setPosition({getX() + sprite->offsetX, getY() + visualHeight(id, hpBarOffset, sprite->offsetY)});
         if (e.remaining <= 0.0f) endEffect(id);
     }
 
@@ -296,6 +300,11 @@ void LivingThings::updateStatusEffects(float dt) {
         return false;
     };
     auto number = [](float v) { return static_cast<int>(std::trunc(std::clamp(v, -1.0e9f, 1.0e9f))); };
+    // Numbers of damage dealt to an enemy ride on it; the others stand where they appeared.
+    PopupTarget target{getAffinity(), getDrawPosition(), {sprite->scaleX, sprite->scaleY}};
+    auto popup = [&](int amount, int kind, bool attached) {
+        spawnDamagePopup(kind, amount, attached ? &target : nullptr, at.x, at.y);
+    };
 
     // 1. Healing over time (never turned into damage).
     if (hp > 0.0f && anyActive(*this, {12, 13, 14, 15, 53, 16})) {
@@ -303,20 +312,20 @@ void LivingThings::updateStatusEffects(float dt) {
         for (int id : {12, 13, 14, 15, 53, 16})
             if (effectActive(id)) sum += effects[id].magnitude;
         setHP(hp + sum * dt);
-        if (tick(0) && number(sum) != 0) hookDamagePopup(number(sum), 1, at);
+        if (tick(0) && number(sum) != 0) popup(number(sum), PopupHealing, false);
     }
     // Plain damage over time, numbers for enemies only (5, then 3 and 4 below).
     auto plainDot = [&](int id, int timer) {
         if (!(hp > 0.0f) || !effectActive(id)) return;
         float r = effects[id].magnitude;
         applyRate(r, dt);
-        if (tick(timer) && isEnemy) hookDamagePopup(number(r), 0, at);
+        if (tick(timer) && isEnemy) popup(number(r), PopupDamageDealt, true);
     };
     // Damage over time through defence and shield (8, 6, 9, 48).
     auto reducedDot = [&](int id, int timer) {
         if (!(hp > 0.0f) || !effectActive(id)) return;
         applyRate(reducedRate(effects[id].magnitude), dt);
-        if (tick(timer)) hookDamagePopup(number(adjustIncomingDamage(effects[id].magnitude)), 2, at);
+        if (tick(timer)) popup(number(adjustIncomingDamage(effects[id].magnitude)), PopupDamageTaken, false);
     };
     plainDot(5, 2);
     reducedDot(8, 4);
@@ -327,7 +336,7 @@ void LivingThings::updateStatusEffects(float dt) {
     if (hp > 0.0f && effectActive(11)) {
         float r = effects[11].magnitude;
         applyRate(r, dt);
-        if (tick(1)) hookDamagePopup(number(r), 2, at);
+        if (tick(1)) popup(number(r), PopupDamageTaken, false);
     }
     reducedDot(48, 8);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/VisualEffects.h"
 #include "world/BaseObject.h"
 #include "world/Hooks.h"
 
@@ -14,7 +15,7 @@ constexpr int kStatusEffectCount = 57;
 struct StatusEffect {
     float remaining = 0.0f;  // seconds; active while above 0
     float magnitude = 0.0f;
-    int visual = -1;  // effect handle, or -1 for none
+    EffectHandle visual;  // the attached visual, empty for none
 };
 
 namespace Tint {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/DamageNumbers.h"
+#include "engine/VisualEffects.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "levels/LevelFile.h"
@@ -17,6 +19,8 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         initSpritePool();
+        initEffectPools();
+        initDamagePopups();
         resetCamera();
         worldHooks().reset();
         heroStatsHooks().reset();
@@ -25,6 +29,8 @@ protected:
         srand15(1);
     }
     void TearDown() override {
+        clearDamagePopups();
+        freeEffectPools();
         worldHooks().reset();
         heroStatsHooks().reset();
         navState().reset();
@@ -56,4 +62,15 @@ inline void cellOfPoint(Vec2 p, int& col, int& row) {
     const NavState& s = navState();
     col = static_cast<int>((p.x - s.gridLeft) / 64.0f);
     row = static_cast<int>((s.gridTop - p.y) / 64.0f);
+}
+
+// The number a popup shows (its digits), 0 for the word shown in place of 0.
+inline int popupValue(const PopupDmg& p) {
+    int value = 0, scale = 1;
+    for (const auto& d : p.digits) {
+        if (!d->sprite || d->sprite->frameWidth != 128) return 0;
+        value += (d->sprite->frame - 16 * p.kind) * scale;
+        scale *= 10;
+    }
+    return value;
 }

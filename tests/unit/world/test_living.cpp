@@ -1,5 +1,4 @@
 #include <cmath>
-#include <map>
 
 #include "WorldFixture.h"
 #include "world/LivingThings.h"
@@ -21,21 +20,20 @@ public:
 };
 
 struct Recorder {
-    std::map<int, float> life;  // handle -> last lifetime
-    std::vector<std::pair<int, int>> popups;  // amount, kind
     std::vector<CastRequest> casts;
     void install() {
-        auto& h = worldHooks();
-        h.spawnEffect = [this](int, Vec2, Vec2, float l) {
-            int id = static_cast<int>(life.size());
-            life[id] = l;
-            return id;
-        };
-        h.setEffectLife = [this](int id, float l) { life[id] = l; };
-        h.spawnDamagePopup = [this](int amount, int kind, Vec2) { popups.emplace_back(amount, kind); };
-        h.castSkill = [this](const CastRequest& c) { casts.push_back(c); };
+        worldHooks().castSkill = [this](const CastRequest& c) { casts.push_back(c); };
     }
 };
+
+// A number shows the amount asked for plus 0 to 2.
+void expectPopup(size_t index, int amount, int kind) {
+    ASSERT_LT(index, popupList().size());
+    const PopupDmg& p = *popupList()[index];
+    EXPECT_EQ(p.kind, kind);
+    EXPECT_GE(popupValue(p), amount);
+    EXPECT_LE(popupValue(p), amount + 2);
+}
 
 class LivingTest : public WorldTest {
 protected:
@@ -155,15 +153,21 @@ TEST_F(LivingTest, VisualsFollowTheirEffectAndEndWithIt) {
     t.velocity = {50, 0};
     t.applyStatusEffect(1, 1, 0);  // stun stops and shows its mark
     EXPECT_EQ(t.velocity, Vec2(0, 0));
-    ASSERT_EQ(rec.life.size(), 1u);
+    EffectHandle mark = t.effects[1].visual;
+    ASSERT_TRUE(mark);
+    EXPECT_FLOAT_EQ(mark.life(), 1);
     t.applyStatusEffect(1, 2, 0);
-    EXPECT_FLOAT_EQ(rec.life[0], 2);  // lifetime follows the refresh
-    t.applyStatusEffect(20, 0, 0);    // 20 shows nothing for no time
-    EXPECT_EQ(rec.life.size(), 1u);
+    EXPECT_FLOAT_EQ(mark.life(), 2);  // lifetime follows the refresh
+    t.sprite->x = 300;
+    t.updateStatusEffects(0.1f);
+    EXPECT_FLOAT_EQ(mark.position().x, 300);  // and the mark follows the object
+    EXPECT_FLOAT_EQ(mark.position().y, 200 + 0.8f * t.hpBarOffset);
+    t.applyStatusEffect(20, 0, 0);  // 20 shows nothing for no time
+    EXPECT_FALSE(t.effects[20].visual);
     t.updateStatusEffects(2.5f);
     EXPECT_FLOAT_EQ(t.effects[1].remaining, 0);
-    EXPECT_FLOAT_EQ(rec.life[0], -1);
-    EXPECT_EQ(t.effects[1].visual, -1);
+    EXPECT_TRUE(!mark || mark.life() < 0);
+    EXPECT_FALSE(t.effects[1].visual);
 }
 
 TEST_F(LivingTest, TintsComeBackToWhatIsStillRunning) {
@@ -206,21 +210,21 @@ TEST_F(LivingTest, HealingOverTimeShowsWholeNumbersOncePerSecond) {
     t.applyStatusEffect(12, 10, 12.7f);
     t.applyStatusEffect(42, 10, 1);  // never turns healing into damage
     for (int i = 0; i < 4; ++i) t.updateStatusEffects(0.25f);
-    EXPECT_TRUE(rec.popups.empty());  // exactly one second: not yet more than one
+    EXPECT_TRUE(popupList().empty());  // exactly one second: not yet more than one
     t.updateStatusEffects(0.05f);
-    ASSERT_EQ(rec.popups.size(), 1u);
-    EXPECT_EQ(rec.popups[0], std::make_pair(12, 1));
+    ASSERT_EQ(popupList().size(), 1u);
+    expectPopup(0, 12, PopupHealing);
     EXPECT_NEAR(t.hp, 500 + 12.7f * 1.05f, 0.01f);
     t.hp = 999;
     t.updateStatusEffects(1);
     EXPECT_FLOAT_EQ(t.hp, 1000);  // capped
 
-    const size_t before = rec.popups.size();
+    const size_t before = popupList().size();
     Dummy weak;
     weak.hp = 10;
     weak.applyStatusEffect(13, 5, 0.8f);
     for (int i = 0; i < 30; ++i) weak.updateStatusEffects(0.1f);
-    EXPECT_EQ(rec.popups.size(), before);  // below 1 a second: no numbers
+    EXPECT_EQ(popupList().size(), before);  // below 1 a second: no numbers
     EXPECT_GT(weak.hp, 12);
 }
 
@@ -235,8 +239,8 @@ TEST_F(LivingTest, DamageOverTimeThroughDefenceAndShield) {
     EXPECT_FLOAT_EQ(t.hp, 1000 - 12.5f);
     EXPECT_FLOAT_EQ(t.effects[46].magnitude, 15);  // the rate does not draw on the pool
     t.updateStatusEffects(0.25f);  // past a second: the number draws 20 from the pool of 15
-    ASSERT_EQ(rec.popups.size(), 1u);
-    EXPECT_EQ(rec.popups[0], std::make_pair(5, 2));
+    ASSERT_EQ(popupList().size(), 1u);
+    expectPopup(0, 5, PopupDamageTaken);
     EXPECT_FLOAT_EQ(t.effects[46].magnitude, 0);
 
     Dummy plain(true);  // plain damage over time ignores defence
