@@ -93,6 +93,34 @@ TEST_F(EnvironmentTest, FindObstacleIgnoresHiddenOnesAndTakesTheFirst) {
     EXPECT_EQ(env.findObstacleAt(45, 0)->getFrame(), 3);
 }
 
+TEST_F(EnvironmentTest, EditorQueriesAndTriggerRemoval) {
+    Environment env(0, 100, 0);
+    Obstacle* block = env.addObstacle(1, 64, 64, 27, 128, 64, 0, 0, 0, 0, 2, 0, 1, 0);
+    env.tiles.push_back(acquireSprite(1, 64, 64, 3, 500, 500, 1));
+    Props probe(1, 64, 64, 0, 40, 0, 40, 0, 1, 1, 0);  // box 64 x 64
+    EXPECT_TRUE(env.overlapsObstacle(probe, 1));    // |40| < (64 + 128) / 4
+    EXPECT_FALSE(env.overlapsObstacle(probe, 0.5f));  // |40| < (32 + 128) / 4 fails
+    block->sprite->x = 1000;
+    EXPECT_FALSE(env.overlapsObstacle(probe, 1));
+    EXPECT_TRUE(env.hasTileNear(560, 440, 1));
+    EXPECT_FALSE(env.hasTileNear(564, 500, 1));  // strictly within n x 64
+
+    TriggerObject* a = env.addTriggerObject({0, 0}, {0, 300}, {200, 0}, true);
+    TriggerObject* b = env.addTriggerObject({1000, 0}, {1000, 300}, {1200, 0}, true);
+    a->addSpawn({50, 50}, 0, true, 0, 0, 10);
+    a->addSpawn({90, 50}, 1, true, 0, 0, 10);
+    EXPECT_EQ(env.findTriggerObjectAt({1001, 299}), b);
+    EXPECT_EQ(env.findTriggerSpawnAt({91, 50}), &a->spawns[0]);  // the first whose picture holds it
+    AnimatedSprite* entryPicture = a->spawns[1].kindSprite;
+    env.removeTriggerAt(entryPicture);  // an entry's picture: only that entry goes
+    ASSERT_EQ(env.triggerObjects.size(), 2u);
+    EXPECT_EQ(a->spawns.size(), 1u);
+    EXPECT_FALSE(entryPicture->inUse);
+    env.removeTriggerAt(b->endHandle);  // a handle: the whole object goes
+    ASSERT_EQ(env.triggerObjects.size(), 1u);
+    EXPECT_EQ(env.triggerObjects[0].get(), a);
+}
+
 TEST_F(EnvironmentTest, ScriptRemovalFadesBeforeTheObstacleGoes) {
     Environment env(0, 100, 0);
     Obstacle* o = env.addObstacle(1, 64, 64, 27, 128, 128, 0, 0, 0, 0, 0.5f, 0, 1, 0);
