@@ -15,14 +15,19 @@
 
 namespace {
 
-constexpr int kRoundTrip = 91;
-constexpr int kHandWritten = 92;
+// ctest runs each case in its own process at once: every case has its own files.
+constexpr int kRoundTrip = 81;
+constexpr int kMalformed = 82;
+constexpr int kJunkSource = 83;
+constexpr int kJunk = 84;
+constexpr int kBroken = 85;
 
 class LevelFileTest : public ::testing::Test {
 protected:
     std::vector<TrapInfo> traps;       // the global trap list, as the writer sees it
     std::vector<TrapInfo> created;     // traps the loader asked for
     std::vector<TriggerObject*> zones;  // registered spawn zones
+    std::vector<int> mine;              // the level files this case writes
 
     void SetUp() override {
         initSpritePool();
@@ -39,7 +44,7 @@ protected:
         h.clearSpawnZones = [this] { zones.clear(); };
     }
     void TearDown() override {
-        for (int id : {kRoundTrip, kHandWritten}) std::filesystem::remove(levelFileName(id));
+        for (int id : mine) std::filesystem::remove(levelFileName(id));
         ZeltaXMLWrapper::destroyInstance();
         worldHooks().reset();
     }
@@ -53,6 +58,7 @@ TEST_F(LevelFileTest, FileNames) {
 }
 
 TEST_F(LevelFileTest, EveryGroupRoundTrips) {
+    mine = {kRoundTrip};
     Environment out(-1024, 2048, -768);
     AnimatedSprite* tile = acquireSprite(1, 128, 128, 12, -64, 64, 1.5f);
     tile->angle = 1.570796f;
@@ -119,18 +125,17 @@ TEST_F(LevelFileTest, EveryGroupRoundTrips) {
     Environment again(0, 0, 0);
     LevelFile(&again).load(kRoundTrip, false);
     EXPECT_EQ(zones.size(), 2u);
-    std::filesystem::copy_file(levelFileName(kRoundTrip), "data/map/levelEditor.xml.test");
     zones.clear();
     worldHooks().localSlot = [] { return 1; };  // a client takes traps from the host
     created.clear();
     Environment client(0, 0, 0);
     LevelFile(&client).load(kRoundTrip, false);
     EXPECT_TRUE(created.empty());
-    std::filesystem::remove("data/map/levelEditor.xml.test");
 }
 
 TEST_F(LevelFileTest, MalformedObjectsAreSkippedAndTheRestLoads) {
-    writeFile(kHandWritten, R"(
+    mine = {kMalformed};
+    writeFile(kMalformed, R"(
 <TILES><X>1</X><Y>2</Y><T>1</T><W>64</W><H>64</H><F>3</F><S>1</S><R>-0.5</R><Z>0</Z></TILES>
 <TILES><X>abc</X><Y>2</Y><T>1</T><W>64</W><H>64</H><F>3</F><S>1</S><R>0</R><Z>0</Z></TILES>
 <TILES><X>1</X><Y>2</Y><T>1</T><W>64</W><H>64</H><F>3</F><S>nan</S><R>0</R><Z>0</Z></TILES>
@@ -154,7 +159,7 @@ TEST_F(LevelFileTest, MalformedObjectsAreSkippedAndTheRestLoads) {
     Environment env(0, 0, 0);
     env.setPlayerSpawn(7, 7);
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(LevelFile(&env).load(kHandWritten, false));
+    ASSERT_TRUE(LevelFile(&env).load(kMalformed, false));
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(env.tiles.size(), 1u);
     EXPECT_FLOAT_EQ(env.tiles[0]->angle, 0);  // -0.5 reads as 0
@@ -180,6 +185,7 @@ TEST_F(LevelFileTest, MalformedObjectsAreSkippedAndTheRestLoads) {
 // (the test build runs under the sanitizers) nor loops, and loads no more
 // objects than the file holds.
 TEST_F(LevelFileTest, JunkValuesNeverBreakTheLoader) {
+    mine = {kJunkSource, kJunk};
     Environment out(0, 0, 0);
     for (int i = 0; i < 4; ++i) {
         out.tiles.push_back(acquireSprite(1, 128, 128, 7, i * 256.0f, 0, 2));
@@ -187,9 +193,9 @@ TEST_F(LevelFileTest, JunkValuesNeverBreakTheLoader) {
         out.addObstacle(1, 64, 64, 27, 128, 128, i * 128.0f, 512, 0, 0, 2, 0, 1, 0);
     }
     out.addTriggerObject({0, 0}, {0, 300}, {200, 150}, false)->addSpawn({1, 2}, 3, false, 1, 0, 10);
-    ASSERT_TRUE(LevelFile(&out).save(kRoundTrip));
+    ASSERT_TRUE(LevelFile(&out).save(kJunkSource));
     std::stringstream text;
-    text << std::ifstream(levelFileName(kRoundTrip)).rdbuf();
+    text << std::ifstream(levelFileName(kJunkSource)).rdbuf();
     const std::string original = text.str();
     const char* junk[] = {"", "x", "1e39", "-1", "nan", "inf", "99999999999999", "3.5", "-0", " 7 ", "0x10", "-2147483649"};
     // Every value text: between a '>' and the next '<' on one line.
@@ -208,9 +214,9 @@ TEST_F(LevelFileTest, JunkValuesNeverBreakTheLoader) {
         std::sort(picks.rbegin(), picks.rend());  // from the back, so earlier offsets hold
         picks.erase(std::unique(picks.begin(), picks.end()), picks.end());
         for (size_t p : picks) mutated.replace(spots[p].first, spots[p].second, junk[rand15() % 12]);
-        writeFile(kHandWritten, mutated);
+        writeFile(kJunk, mutated);
         Environment env(0, 0, 0);
-        LevelFile(&env).load(kHandWritten, round % 2 == 0);
+        LevelFile(&env).load(kJunk, round % 2 == 0);
         EXPECT_LE(env.tiles.size(), 4u);
         EXPECT_LE(env.props.size(), 4u);
         EXPECT_LE(env.obstacles.size(), 4u);
@@ -220,18 +226,19 @@ TEST_F(LevelFileTest, JunkValuesNeverBreakTheLoader) {
 }
 
 TEST_F(LevelFileTest, MissingOrBrokenFilesChangeNothing) {
+    mine = {kBroken};
     Environment env(-1, 2, -3);
     getCamera().setZoom(1);
-    std::filesystem::remove(levelFileName(kHandWritten));
-    EXPECT_FALSE(LevelFile(&env).load(kHandWritten, false));
-    writeFile(kHandWritten, "<TILES><X>1</X><Y>2</TILES>");
-    EXPECT_FALSE(LevelFile(&env).load(kHandWritten, false));
+    std::filesystem::remove(levelFileName(kBroken));
+    EXPECT_FALSE(LevelFile(&env).load(kBroken, false));
+    writeFile(kBroken, "<TILES><X>1</X><Y>2</TILES>");
+    EXPECT_FALSE(LevelFile(&env).load(kBroken, false));
     EXPECT_FLOAT_EQ(env.boundLeft, -1);
     EXPECT_FLOAT_EQ(env.boundTop, 768);
     EXPECT_FLOAT_EQ(getCamera().zoom, 1);
 
-    writeFile(kHandWritten, "<PLAYERPOS><X>1</X><Y>2</Y></PLAYERPOS>");  // no obstacles
-    EXPECT_TRUE(LevelFile(&env).load(kHandWritten, false));
+    writeFile(kBroken, "<PLAYERPOS><X>1</X><Y>2</Y></PLAYERPOS>");  // no obstacles
+    EXPECT_TRUE(LevelFile(&env).load(kBroken, false));
     EXPECT_FLOAT_EQ(env.boundLeft, -128);
     EXPECT_FLOAT_EQ(env.boundRight, 128);
     EXPECT_FLOAT_EQ(env.boundBottom, -128);
