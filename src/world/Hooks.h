@@ -1,0 +1,81 @@
+#pragma once
+// The world's calls into parts of the game that are built elsewhere (casting,
+// the game world, chat, traps, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
+// empty slot does the harmless default so the world runs headless in tests.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Vec2.h"
+
+class Environment;
+class Human;
+class LivingThings;
+class TriggerObject;
+struct GamePacket;
+
+enum Affinity : int { AffinityNeutral = 0, AffinityBlack = 1, AffinityWhite = 2 };
+
+// A trap as the level writer sees it.
+struct TrapInfo {
+    float x = 0, y = 0;
+    int kind = 0;
+    float phase = 0;
+    unsigned mask = 0;
+};
+
+struct CastRequest {
+    int skillId = 0;
+    int targetId = 0;
+    float power = 0;
+    float x = 0, y = 0;    // origin
+    float dx = 0, dy = 0;  // aim point or direction
+    int casterId = 0;
+    int affinity = 0;
+};
+
+struct WorldHooks {
+    std::function<void(const CastRequest&)> castSkill;
+    std::function<float()> balanceValue;              // 50 when unset
+    std::function<int()> localSlot;                   // 0 when unset
+    std::function<int(const LivingThings*)> playerIndexOf;   // localSlot() when unset
+    std::function<int()> gameEndState;                // 0 running
+    std::function<int()> usedSlotCount;               // player slots in use; 4 when unset
+    std::function<int32_t()> roomId;                  // 0 when unset
+    std::function<std::string(int slot)> playerName;
+    std::function<void(int slot)> addDeath;           // host's death count per slot
+    std::function<void()> resetLocalCooldowns;        // cripple of the local hero
+    std::function<void(const std::string& text, uint32_t colour)> addChatLineToAll;
+    std::function<void(const GamePacket&)> sendToPeers;
+    // Heroes: the one the local player controls, and the world list by slot.
+    std::function<Human*()> controlledHero;
+    std::function<std::vector<Human*>()> worldHeroes;
+    std::function<Vec2()> mouseWorld;
+    // Enemies (host side of spawners).
+    std::function<int(int kind, Vec2 position, int affinity)> spawnEnemy;  // network id, <0 none
+    std::function<bool(int networkId)> enemyAlive;
+    // Traps live in a global list owned elsewhere.
+    std::function<void(Vec2 position, int kind, float phase, unsigned mask)> createTrap;
+    std::function<std::vector<TrapInfo>()> listTraps;
+    std::function<void()> clearTraps;
+    // Spawn zones of the level events.
+    std::function<void(TriggerObject*)> registerSpawnZone;
+    std::function<void()> clearSpawnZones;
+    // The Environment of the running game (navigation grid, tombstones).
+    std::function<Environment*()> environment;
+
+    void reset() { *this = WorldHooks{}; }
+};
+
+WorldHooks& worldHooks();
+
+// Convenience wrappers with the defaults above.
+void hookCastSkill(const CastRequest& request);
+float hookBalanceValue();
+int hookLocalSlot();
+int hookPlayerIndexOf(const LivingThings* hero);
+int hookGameEndState();
+int hookUsedSlotCount();
+int hookLevelByte();

@@ -1,0 +1,104 @@
+// Writes the level files data/map/level<id>.xml. Run from the folder that
+// holds data/; the level tests read the files back and check them.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "LevelBuilder.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+// Tutorial: one walled desert field.
+bool level1() {
+    LevelBuilder b(GroundSet::Desert);
+    b.ground(-1024, 2048, -768, 768)
+        .border(-1024, 2048, -768, 768)
+        .crate(640, 256)
+        .crate(768, -256)
+        .decoration(1280, 384)
+        .prop(-512, -384, 96)
+        .prop(1536, -512, 101)
+        .start(-640, 0);
+    return b.save(1);
+}
+
+// Wolf forest: a corridor into a walled clearing behind a gate.
+bool level2() {
+    LevelBuilder b(GroundSet::Forest);
+    b.ground(-1024, 5120, -768, 768)
+        .border(-1024, 5120, -768, 768)
+        .corridor(512, 2048, 0, 768)
+        .gate(2560, -640, 640, 0, 512)
+        .arena(3072, 4608, -512, 512, 384)
+        .crate(1280, 128)
+        .decoration(-256, 512)
+        .prop(0, -512, 24)
+        .prop(2816, 512, 27)
+        .start(-640, 0);
+    return b.save(2);
+}
+
+// Forest crystals: an open field around a central arena.
+bool level3() {
+    LevelBuilder b(GroundSet::Forest);
+    b.ground(-1024, 4096, -1024, 1024)
+        .border(-1024, 4096, -1024, 1024)
+        .arena(1024, 2560, -512, 512, 384)
+        .wall(512, 640, 512, 896)
+        .wall(3072, -896, 3072, -640)
+        .crate(0, 640)
+        .crate(3584, -512)
+        .prop(-512, -640, 25)
+        .prop(3584, 640, 26)
+        .start(-640, 0);
+    return b.save(3);
+}
+
+// Desert chase: a long road with narrows.
+bool level4() {
+    LevelBuilder b(GroundSet::Desert);
+    b.ground(-1024, 8192, -768, 768)
+        .border(-1024, 8192, -768, 768)
+        .gate(1536, -640, 640, 256, 512)
+        .gate(3584, -640, 640, -256, 512)
+        .corridor(4608, 6144, 0, 640)
+        .decoration(2560, 0)
+        .crate(7168, 384)
+        .prop(-256, -512, 97)
+        .prop(6912, -512, 104)
+        .start(-640, 0);
+    return b.save(4);
+}
+
+// Wave level: one square arena.
+bool level31() {
+    LevelBuilder b(GroundSet::Desert);
+    b.ground(-1536, 1536, -1536, 1536)
+        .border(-1536, 1536, -1536, 1536)
+        .wall(-640, 640, -384, 640)
+        .wall(384, -640, 640, -640)
+        .decoration(768, 768)
+        .prop(-768, -768, 112)
+        .start(0, 0);
+    return b.save(31);
+}
+
+}  // namespace
+
+int main() {
+    initSpritePool();
+    std::filesystem::create_directories("data/map");
+    struct Entry {
+        int id;
+        bool (*write)();
+    };
+    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, level3}, Entry{4, level4}, Entry{31, level31}}) {
+        initSpritePool();  // each level starts from an empty pool
+        if (!e.write()) {
+            std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
+            return 1;
+        }
+    }
+    return 0;
+}
