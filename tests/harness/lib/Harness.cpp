@@ -44,7 +44,8 @@ void RecordingDraw::releaseGraphics(bool deviceReset) {
 void RecordingDraw::drawSprites(const std::vector<Sprite*>& list) {
     for (const Sprite* s : list) {
         if (!s->active || !s->inUse) continue;
-        sprites.push_back({s->texture, s->frame, s->layer, s->blendMode, s->cameraFlags, s->x, s->y, s->alpha});
+        sprites.push_back({s->texture, s->frame, s->layer, s->blendMode, s->frameWidth, s->frameHeight,
+                           s->cameraFlags, s->x, s->y, s->alpha});
     }
     if (inner) inner->drawSprites(list);
 }

@@ -21,6 +21,7 @@ namespace harness {
 
 struct DrawnSprite {
     int texture = 0, frame = 0, layer = 0, blendMode = 0;
+    int frameWidth = 0, frameHeight = 0;
     uint8_t cameraFlags = 0;
     float x = 0, y = 0, alpha = 0;
 };

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "SheetCheck.h"
+#include "harness/lib/SheetCheck.h"
 #include "engine/DataFile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SheetCheck.h"
+#include "harness/lib/SheetCheck.h"
 
 #include <sstream>
 
