@@ -52,14 +52,15 @@ start_game() {
 
 # Without a window manager the keyboard follows the pointer: move it into the
 # fullscreen window before typing.
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 point_in() { xdotool mousemove 10 10; sleep 0.1; xdotool mousemove 640 512; sleep 0.1; }
 
 # quit_from_menu WHAT: Escape then Enter must end the game with 0 within 3 s.
 quit_from_menu() {
   point_in
-  xdotool key Escape
+  press Escape
   sleep 0.4
-  xdotool key Return
+  press Return
   for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game_pid" 2>/dev/null && fail "$1: Escape and Enter did not quit (not on the main menu?)"
   wait "$game_pid"
@@ -77,7 +78,7 @@ quit_from_menu "after the splash screens"
 start_game
 sleep 1
 point_in
-xdotool key space
+press space
 sleep 1
 quit_from_menu "after a skip key"
 
