@@ -113,7 +113,9 @@ bool Application::runFrame() {
     uint64_t frameStart = system_.performanceCounter();
 
     pumpMessages();
-    manager_->update(frameStep(frameTime));
+    float dt = frameStep(frameTime);
+    services_.draw->setFrameTime(dt);
+    manager_->update(dt);
     updateInput(window_);
 
     graphics_.beginFrame();

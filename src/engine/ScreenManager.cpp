@@ -4,6 +4,7 @@
 
 #include "engine/InputState.h"
 #include "engine/ShellState.h"
+#include "engine/ZeltaXMLWrapper.h"
 #include "platform/Graphics.h"
 #include "platform/keys.h"
 
@@ -61,7 +62,8 @@ ScreenManager::ScreenManager(const EngineServices& services) : services_(service
 ScreenManager::~ScreenManager() {
     current.reset();
     fadeSprites.clear();
-    if (services_.releaseXml) services_.releaseXml();
+    ZeltaXMLWrapper::instance().clearObjects();
+    ZeltaXMLWrapper::destroyInstance();
     services_.network->stopNetwork();
     destroySpritePool();
     services_.sound->releaseSounds();

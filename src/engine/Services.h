@@ -61,6 +61,8 @@ public:
     // plat::TextAlign flags.
     virtual void drawText(int font, const std::string& text, int x, int y, uint32_t argb,
                           unsigned align) = 0;
+    // At the start of a frame: the time step the screens get this frame.
+    virtual void setFrameTime(float) {}
     // Just before the frame is presented.
     virtual void endFrame() {}
 };
@@ -73,5 +75,4 @@ struct EngineServices {
     SoundService* sound = nullptr;
     DrawService* draw = nullptr;
     ScreenFactory makeScreen;
-    std::function<void()> releaseXml;  // clears and deletes the XML wrapper
 };

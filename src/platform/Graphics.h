@@ -27,6 +27,15 @@ struct TextureSize {
     int height = 0;
 };
 
+// What went wrong creating the unit quad's buffers.
+enum class QuadStatus { Ok, VertexBufferFailed, VertexLockFailed, IndexBufferFailed };
+
+// Counters since the last resetStats (the benchmark and the batching tests read them).
+struct GraphicsStats {
+    int drawCalls = 0;  // draw calls sent to the device
+    int quads = 0;      // quads drawn (sprites and glyphs)
+};
+
 class Graphics {
 public:
     virtual ~Graphics() = default;
@@ -40,16 +49,19 @@ public:
     virtual void onDeviceLost() = 0;
     virtual void onDeviceReset() = 0;
 
-    // Textures: a handle >= 0, or -1 when the file cannot be loaded.
+    // Textures: a handle >= 0, or -1 when the file cannot be loaded. Images
+    // keep their pixel size and sit at the top-left of a power-of-two texture.
     virtual int loadTexture(const std::string& path) = 0;
     virtual TextureSize textureSize(int texture) const = 0;
     virtual void releaseTexture(int texture) = 0;
-    // A render-target texture, and the copy of the back buffer into it.
+    // A render-target texture, and the copy of the whole back buffer into it
+    // (stretched, unfiltered); -1 when it cannot be created.
     virtual int createRenderTarget(int width, int height) = 0;
     virtual void copyBackBufferTo(int renderTarget) = 0;
 
     // Effects: -1 when the file cannot be loaded; `effectValid` is false when
-    // it loaded but cannot run here (its slot then stays empty).
+    // it loaded but cannot run here (its slot then stays empty). Unknown
+    // parameter names are ignored.
     virtual int loadEffect(const std::string& path) = 0;
     virtual bool effectValid(int effect) const = 0;
     virtual void releaseEffect(int effect) = 0;
@@ -57,23 +69,36 @@ public:
     virtual void setEffectTexture(int effect, const char* name, int texture) = 0;
     virtual int effectPassCount(int effect) const = 0;
 
-    // The unit quad (-0.5..0.5, texture 0..1) through `effect`'s pass, with
-    // the current transforms and blend mode.
+    // The unit quad: corners (-0.5..0.5), texture coordinates 0..1.
+    virtual QuadStatus createQuad() = 0;
+    virtual void releaseQuad() = 0;
+    // The quad through `effect`'s pass, with the current transforms and blend
+    // mode. Consecutive quads with equal effect, textures, blend mode and
+    // uniform parameters may go out in one draw call; the picture is the same.
     virtual void setBlendMode(int mode) = 0;     // 0 off, 1 alpha, 2 additive
     virtual void setWorldTransform(const Mat4& m) = 0;
     // (u, v) -> (u * su + ou, v * sv + ov)
     virtual void setTextureTransform(float su, float sv, float ou, float ov) = 0;
     virtual void drawQuad(int effect, int pass) = 0;
 
-    // Fonts by face, pixel height, average width and weight (400 normal, 700 bold).
+    // Fonts by face, pixel height, average width and weight (400 normal, 700
+    // bold); -1 when no face can be found.
     virtual int createFont(const std::string& face, int height, int width, int weight) = 0;
-    // Text at back-buffer pixel (x, y), origin top-left; `\n` starts a line.
+    virtual void releaseFont(int font) = 0;
+    // Text at back-buffer pixel (x, y), origin top-left, never clipped; `\n`
+    // starts a line. Left/top: the text starts at the point; centre: centred
+    // on it; right: ends at it.
     virtual void drawText(int font, const std::string& text, int x, int y, uint32_t argb,
                           unsigned align) = 0;
     virtual void measureText(int font, const std::string& text, int& width, int& height) = 0;
 
     // The back buffer as 1024 x 768 RGBA rows, top row first.
     virtual bool readBackBuffer(uint8_t* rgba) = 0;
+
+    // One draw call per quad when off (for comparing pictures and speed).
+    virtual void setBatching(bool on) = 0;
+    virtual GraphicsStats stats() const = 0;
+    virtual void resetStats() = 0;
 };
 
 }  // namespace plat

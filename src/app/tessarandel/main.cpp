@@ -1,42 +1,65 @@
-// The game: the SDL backend under the shell.
+// The game: the shell on the SDL backend, wired to the game's services.
 #include <cstdio>
 #include <memory>
 
-#include "InterimServices.h"
 #include "engine/Application.h"
+#include "engine/GraphicsResources.h"
 #include "engine/PlaceholderScreen.h"
+#include "engine/ShellDraw.h"
+#include "engine/ShellSound.h"
+#include "engine/ShellState.h"
+#include "net/GameTransport.h"
+#include "net/PlayerSlots.h"
+#include "net/frontend/FrontendApp.h"
+#include "platform/sdl/GlGraphics.h"
+#include "platform/sdl/PosixUdpSocket.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/sdl/SdlWindow.h"
 
-#if __has_include("platform/sdl/GlGraphics.h")
-#include "platform/sdl/GlGraphics.h"
-static std::unique_ptr<plat::Graphics> makeGraphics(plat::Window& w) { return plat::createGlGraphics(w); }
-#else
-#include "platform/sdl/InterimGraphics.h"
-static std::unique_ptr<plat::Graphics> makeGraphics(plat::Window& w) { return plat::createInterimGraphics(w); }
-#endif
+namespace {
+
+// A text's width in pixels in a FontId; 0 before the fonts exist.
+int measureText(int font, const std::string& text) {
+    plat::Graphics* device = graphicsResources().device;
+    int handle = fontHandle(font);
+    if (!device || handle < 0) return 0;
+    int width = 0, height = 0;
+    device->measureText(handle, text, width, height);
+    return width;
+}
+
+}  // namespace
 
 int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     plat::SdlSystem system;
     plat::SdlWindow window;
-    std::unique_ptr<plat::Graphics> graphics = makeGraphics(window);
+    std::unique_ptr<plat::Graphics> graphics = plat::createGlGraphics(window);
 
-    OfflineNetwork network;
-    SilentSound sound;
-    InterimDraw draw(*graphics);
+    plat::PosixUdpSocketFactory sockets;
+    setUdpSocketFactory(&sockets);
+    setAudioFactory(plat::createSdlAudio);
+    roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
+
+    frontend::RoomLayerNetwork network;
+    ShellSound sound;
+    ShellDraw draw(*graphics, system);
     EngineServices services;
     services.network = &network;
     services.sound = &sound;
     services.draw = &draw;
-    services.makeScreen = placeholderScreens(&draw);
+    // Screens not built yet stay placeholders.
+    services.makeScreen = frontend::frontendScreens(placeholderScreens(&draw));
+    frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
 
     int code;
     {
         Application app(system, window, *graphics, services);
         code = app.run();
     }
-    graphics.reset();  // the device goes before the window that holds its context
+    setUdpSocketFactory(nullptr);
+    setAudioFactory(nullptr);
     return code;
 }

@@ -20,6 +20,7 @@ TextureSize NullGraphics::textureSize(int texture) const {
 
 int NullGraphics::createRenderTarget(int width, int height) {
     textureSizes_.push_back({width, height});
+    loadedTextures.push_back("<render target>");
     return static_cast<int>(textureSizes_.size()) - 1;
 }
 
@@ -29,6 +30,13 @@ int NullGraphics::loadEffect(const std::string& path) {
     effectParams_.emplace_back();
     loadedEffects.push_back(path);
     return static_cast<int>(effectParams_.size()) - 1;
+}
+
+bool NullGraphics::effectValid(int effect) const {
+    if (effect < 0 || effect >= static_cast<int>(loadedEffects.size())) return false;
+    for (const std::string& bad : invalidEffects)
+        if (loadedEffects[effect].find(bad) != std::string::npos) return false;
+    return true;
 }
 
 void NullGraphics::setEffectFloat(int effect, const char* name, float value) {
@@ -56,17 +64,41 @@ void NullGraphics::drawQuad(int effect, int pass) {
         q.floats = effectParams_[effect].floats;
         q.textures = effectParams_[effect].textures;
     }
+    // The backend's batching rule: same effect, blend mode, textures and
+    // uniform values as the quad before, and nothing else drawn in between.
+    bool joins = batching_ && batchOpen_ && !quads.empty();
+    if (joins) {
+        const RecordedQuad& last = quads.back();
+        joins = last.effect == q.effect && last.blendMode == q.blendMode && last.textures == q.textures;
+        for (auto it = q.floats.begin(); joins && it != q.floats.end(); ++it) {
+            if (vertexParams.count(it->first)) continue;
+            auto old = last.floats.find(it->first);
+            joins = old != last.floats.end() && old->second == it->second;
+        }
+    }
+    if (!joins) ++stats_.drawCalls;
+    ++stats_.quads;
+    q.drawCall = stats_.drawCalls - 1;
+    batchOpen_ = true;
     quads.push_back(std::move(q));
 }
 
-int NullGraphics::createFont(const std::string&, int height, int width, int) {
-    fonts_.push_back({height, width});
+void NullGraphics::releaseFont(int font) {
+    if (font >= 0 && font < static_cast<int>(fonts_.size())) releasedFonts.push_back(fonts_[font].face);
+}
+
+int NullGraphics::createFont(const std::string& face, int height, int width, int) {
+    for (const std::string& bad : failingPaths)
+        if (face == bad) return -1;
+    fonts_.push_back({face, height, width});
     return static_cast<int>(fonts_.size()) - 1;
 }
 
 void NullGraphics::drawText(int font, const std::string& text, int x, int y, uint32_t argb,
                             unsigned align) {
     texts.push_back({font, text, x, y, argb, align});
+    batchOpen_ = false;
+    ++stats_.drawCalls;
 }
 
 // A fixed-pitch guess: every character one font width, every line one height.

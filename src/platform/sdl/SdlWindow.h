@@ -6,10 +6,11 @@
 #include <SDL2/SDL.h>
 
 #include "platform/Window.h"
+#include "platform/sdl/GlGraphics.h"
 
 namespace plat {
 
-class SdlWindow : public Window {
+class SdlWindow : public Window, public GlSurface {
 public:
     ~SdlWindow() override;
 
@@ -23,6 +24,9 @@ public:
     bool capsLockOn() const override;
 
     void drawableSize(int& width, int& height) const override;
+    void drawableSize(int& width, int& height) override {
+        static_cast<const SdlWindow&>(*this).drawableSize(width, height);
+    }
     void swapBuffers() override;
 
     // False when the OpenGL 3.3 core context could not be made.

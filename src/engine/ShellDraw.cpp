@@ -1,0 +1,29 @@
+#include "engine/ShellDraw.h"
+
+#include "engine/GraphicsResources.h"
+#include "engine/SpriteDraw.h"
+
+ShellDraw::ShellDraw(plat::Graphics& device, plat::System& system) {
+    setGraphicsDevice(&device);
+    graphicsResources().messageBox = [&system](const std::string& title, const std::string& text) {
+        system.messageBox(title, text);
+    };
+}
+
+ShellDraw::~ShellDraw() {
+    graphicsResources().messageBox = nullptr;
+    setGraphicsDevice(nullptr);
+}
+
+bool ShellDraw::initGraphics(bool deviceReset) { return ::initGraphics(!deviceReset) == GraphicsOk; }
+void ShellDraw::releaseGraphics(bool deviceReset) { ::releaseGraphics(!deviceReset); }
+void ShellDraw::drawSprites(const std::vector<Sprite*>& sprites) { ::drawSprites(sprites); }
+
+void ShellDraw::drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) {
+    plat::Graphics* device = graphicsResources().device;
+    int handle = fontHandle(font);
+    if (device && handle >= 0) device->drawText(handle, text, x, y, argb, align);
+}
+
+void ShellDraw::setFrameTime(float seconds) { graphicsResources().frameTime = seconds; }
+void ShellDraw::endFrame() { graphicsResources().fireTimeAdvanced = false; }

@@ -1,0 +1,21 @@
+#pragma once
+// The shell's drawing over the graphics resources and the sprite drawing:
+// what the application hands the screen manager and the frame loop.
+
+#include "engine/Services.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+
+class ShellDraw : public DrawService {
+public:
+    // Makes `device` the drawing device; resource errors go to `system`'s box.
+    ShellDraw(plat::Graphics& device, plat::System& system);
+    ~ShellDraw() override;
+
+    bool initGraphics(bool deviceReset) override;
+    void releaseGraphics(bool deviceReset) override;
+    void drawSprites(const std::vector<Sprite*>& sprites) override;
+    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
+    void setFrameTime(float seconds) override;
+    void endFrame() override;
+};

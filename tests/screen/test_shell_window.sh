@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The game under Xvfb: the window "Tessarandel" goes fullscreen on the screen,
+# the picture starts black and fades in, and closing the window ends the
+# process with exit code 0 at once.
+set -uo pipefail
+
+GAME=${TS_BIN_DIR:-build/bin}/tessarandel
+XCLOSE=${TS_BIN_DIR:-build/bin}/xclose
+for tool in Xvfb xdotool xwininfo xprop import convert; do
+  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: $GAME or $XCLOSE is not built"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid="" netns=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"; exit 1; }
+
+# Xvfb picks a free display itself, so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1
+
+# As root the game runs in a network namespace of its own, so that it can
+# never talk to the machine's network.
+run=()
+if [ "$(id -u)" -eq 0 ] && ip netns add "ts-shell-$$" 2>/dev/null; then
+  netns="ts-shell-$$"
+  run=(ip netns exec "$netns")
+fi
+
+"${run[@]}" "$GAME" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Tessarandel$' 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Tessarandel"
+xprop -id "$window" WM_NAME | grep -q '= "Tessarandel"$' || fail "title: $(xprop -id "$window" WM_NAME)"
+
+geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x","y","w","h}'; }
+# The switch comes once the graphics are loaded, which takes a while on a
+# software renderer in a sanitizer build.
+fullscreen=""
+for _ in $(seq 300); do
+  [ "$(geometry)" = "0,0,1280,1024" ] && fullscreen=yes && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before going fullscreen"
+  sleep 0.1
+done
+[ -n "$fullscreen" ] || fail "not fullscreen on the 1280x1024 screen: $(geometry)"
+
+# The brightest pixel in the middle of the screen (clear of the loading
+# text at the bottom right), 0 (black) .. 1.
+centre() {
+  import -window root "$work/shot.png" 2>/dev/null &&
+    convert "$work/shot.png" -crop 640x400+320+312 -colorspace Gray -format '%[fx:maxima]' info:
+}
+first=$(centre) || fail "no screenshot"
+awk -v b="$first" 'BEGIN{exit !(b == 0)}' || fail "the picture does not start black (brightest $first)"
+shown=""
+for _ in $(seq 50); do
+  later=$(centre)
+  awk -v b="$later" 'BEGIN{exit !(b > 0.2)}' && shown=yes && break
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "the first screen did not fade in (brightest $later)"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
+
+# Close as the window's close button does; the loop ends within a frame or two.
+"$XCLOSE" "$window" || fail "could not ask the window to close"
+for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "still running 3 s after the window was closed"
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "exit code $code after closing the window"
+echo "PASS: window, fullscreen, black start then the first screen, close with 0"
