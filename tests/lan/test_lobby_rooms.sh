@@ -5,13 +5,13 @@
 # as a Healer; the observer joins as slot 2 and hears the host's connect
 # notice; when the observer falls silent the host frees its slot;
 # the host's Start posts the countdown lines and sends GameStart; both games
-# then close with exit code 0.
+# then wait at the start barrier, and close with exit code 0.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 set +e
 
 GAME=${TS_GAME:-$LAN_BIN/tessarandel}
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool python3 import convert; do
   command -v $tool >/dev/null || lan_skip "$tool is not installed"
 done
 [ -x "$GAME" ] || lan_skip "$GAME is not built"
@@ -115,7 +115,32 @@ expect() {  # expect SECONDS REGEX
   fail "the observer did not see /$2/ within $1 s"
 }
 
-sleep 8  # both splash screens pass by themselves
+# The middle of the screen, small and grey; the mean difference of two.
+shot() { import -window root "$LAN_LOGS/full.png" 2>/dev/null &&
+  convert "$LAN_LOGS/full.png" -crop 640x400+320+312 -resize 64x40! -colorspace Gray "$LAN_LOGS/$1.png"; }
+differ() { convert "$LAN_LOGS/$1.png" "$LAN_LOGS/$2.png" -compose difference -composite -format '%[fx:mean]' info:; }
+# Waits until a window shows a picture that has settled at least 7 s after
+# its first one: the splash screens are over (slow renderers start slowly).
+wait_menu() {
+  xdotool windowraise "$1"
+  local first="" same=0 i=0
+  for i in $(seq 200); do
+    shot "w$i"
+    if [ -z "$first" ]; then
+      awk -v b="$(convert "$LAN_LOGS/w$i.png" -format '%[fx:maxima]' info:)" 'BEGIN{exit !(b > 0.02)}' &&
+        first=$(date +%s)
+    elif awk -v d="$(differ "w$((i - 1))" "w$i")" 'BEGIN{exit !(d < 0.005)}'; then
+      same=$((same + 1))
+      [ $same -ge 2 ] && [ $(( $(date +%s) - first )) -ge 7 ] && return 0
+    else
+      same=0
+    fi
+    sleep 0.25
+  done
+  fail "window $1 never settled on the main menu"
+}
+wait_menu "$wa"
+wait_menu "$wb"
 
 use "$wa"
 click -200 175        # Play
@@ -139,7 +164,7 @@ expect 3 "chat from=$(lan_ip 1) sender=4 text=eve has connected!"
 # The observer is silent from 3 s to 8 s after joining: freed about 4 s in
 # (the notice goes to the players who remain), then it joins again.
 expect 12 "used=\[1, 0, 0\] names=\['ann', 'bob', 'eve', ''\]"
-expect 6 "joined again"
+expect 10 "joined again"
 for _ in $(seq 60); do
   [ "$(grep -c 'text=eve has connected!' "$LAN_LOGS/observer.log")" -ge 2 ] && break
   sleep 0.05
@@ -152,8 +177,26 @@ click 320 -248        # Start
 for n in 5 4 3 2 1 0; do expect 8 "text=Game Starting in $n\.\.\."; done
 expect 3 "gamestart from=$(lan_ip 1)"
 
-# Both games are past the lobby; closing their windows ends them with 0.
+# Both games wait at the start barrier: its light yellow line stands centred
+# low on the picture (back-buffer row 684, screen row 887 when letterboxed).
 sleep 2
+barrier() {
+  import -window root "$LAN_LOGS/barrier.png" 2>/dev/null &&
+    convert "$LAN_LOGS/barrier.png" -crop 600x44+340+865 \
+      -fx '(r > 0.85 && g > 0.85 && b > 0.4 && b < 0.75) ? 1 : 0' -format '%[fx:mean]' info:
+}
+for w in "$wa" "$wb"; do
+  xdotool windowraise "$w"
+  seen=""
+  for _ in $(seq 40); do
+    awk -v m="$(barrier)" 'BEGIN{exit !(m > 0.01)}' && seen=yes && break
+    sleep 0.25
+  done
+  [ -n "$seen" ] || fail "window $w does not show the start barrier's line"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS/barrier.png" "$KEEP_SHOTS/barrier-$w.png"
+done
+
+# Closing the windows ends both games with 0.
 for w in "$wa" "$wb"; do "$LAN_BIN/xclose" "$w" 2>/dev/null || xdotool windowclose "$w"; done
 for pid in $a_pid $b_pid; do
   for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
@@ -161,4 +204,4 @@ for pid in $a_pid $b_pid; do
   wait $pid; code=$?
   [ $code -eq 0 ] || fail "a game ended with $code"
 done
-echo "PASS: hosted room seen in ${seen_ms} ms, B joined as Healer in slot 1, notices, countdown, GameStart"
+echo "PASS: hosted room seen in ${seen_ms} ms, B joined as Healer in slot 1, notices, countdown, GameStart, both at the barrier"

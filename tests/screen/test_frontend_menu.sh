@@ -6,7 +6,7 @@
 set -uo pipefail
 
 GAME=${TS_GAME:-${TS_BIN_DIR:-build/bin}/tessarandel}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool import convert; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -x "$GAME" ] || { echo "SKIP: $GAME is not built"; exit 77; }
@@ -19,7 +19,7 @@ cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
-  rm -rf "$work"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null; rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"; exit 1; }
@@ -38,7 +38,15 @@ if [ "$(id -u)" -eq 0 ] && ip netns add "ts-front-$$" 2>/dev/null; then
   run=(ip netns exec "$netns")
 fi
 
-# start_game: runs the game and waits for its window.
+# The middle of the screen as a small grey picture, and the mean difference
+# of two such pictures (0 .. 1).
+shot() { import -window root "$work/full.png" 2>/dev/null &&
+  convert "$work/full.png" -crop 640x400+320+312 -resize 64x40! -colorspace Gray "$work/$1.png"; }
+differ() { convert "$work/$1.png" "$work/$2.png" -compose difference -composite -format '%[fx:mean]' info:; }
+brightest() { shot probe && convert "$work/probe.png" -format '%[fx:maxima]' info:; }
+
+# start_game: runs the game, waits for its window and for the first picture
+# (the software renderer in a sanitizer build loads slowly); t0 is then.
 start_game() {
   "${run[@]}" "$GAME" >"$work/game.log" 2>&1 &
   game_pid=$!
@@ -48,6 +56,13 @@ start_game() {
     sleep 0.1
   done
   xdotool search --name '^Tessarandel$' >/dev/null 2>&1 || fail "no window titled Tessarandel"
+  local shown=""
+  for _ in $(seq 300); do
+    awk -v b="$(brightest)" 'BEGIN{exit !(b > 0.02)}' && shown=yes && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its first picture"
+    sleep 0.1
+  done
+  [ -n "$shown" ] || fail "the first splash never showed"
 }
 
 # Without a window manager the keyboard follows the pointer: move it into the
@@ -69,17 +84,38 @@ quit_from_menu() {
   [ "$code" -eq 0 ] || fail "$1: exit code $code"
 }
 
-# 1. No key at all: 3 s, 2 s and the fades later the menu is there.
+# 1. No key at all: the first splash gives way by itself, and a picture
+# that then stays is the menu. (The 3 s and 2 s are measured headless: a
+# software renderer in a sanitizer build stretches the first frames here.)
 start_game
-sleep 8
+shot first
+t0=$(date +%s)
+same=0 i=0
+while [ $(( $(date +%s) - t0 )) -lt 30 ]; do
+  i=$((i + 1)); shot "s$i"
+  if [ $i -gt 1 ] && awk -v d="$(differ "s$((i - 1))" "s$i")" 'BEGIN{exit !(d < 0.005)}'; then
+    same=$((same + 1))
+  else
+    same=0
+  fi
+  [ $same -ge 2 ] && [ $(( $(date +%s) - t0 )) -ge 7 ] && break
+  sleep 0.25
+done
+[ $same -ge 2 ] || fail "the picture never settled"
+cp "$work/s$i.png" "$work/menu.png"
+d=$(differ first menu)
+awk -v a="$d" 'BEGIN{exit !(a > 0.05)}' || fail "the first splash never gave way (difference $d)"
 quit_from_menu "after the splash screens"
 
 # 2. Space on the first splash: the menu comes at once, long before 5 s.
 start_game
-sleep 1
+sleep 0.5
 point_in
 press space
-sleep 1
+sleep 1.5
+shot skipped
+d=$(differ skipped menu)
+awk -v a="$d" 'BEGIN{exit !(a < 0.02)}' || fail "the skip key did not open the menu (difference $d)"
 quit_from_menu "after a skip key"
 
 echo "PASS: splash screens to the main menu, skip key, quit with exit code 0"
