@@ -54,7 +54,7 @@ protected:
         lobby->update(dt);
         fake.roll();
     }
-    void click(frontend::MenuButton& b) {
+    void click(UIButton& b) {
         ASSERT_NE(b.sprite, nullptr);
         fake.mx = b.sprite->x;
         fake.my = b.sprite->y;
