@@ -3,6 +3,8 @@
 #include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/ShellState.h"
+#include <initializer_list>
+
 #include "engine/Sprite.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -39,8 +41,8 @@ std::unique_ptr<frontend::MenuButton> makeButton(int texture, int n, int h, int 
 void show(AnimatedSprite* s, bool shown) {
     if (s) s->active = shown;
 }
-bool shown(const frontend::MenuButton& b) { return b.sprite && b.sprite->active; }
-bool shownAndClicked(const frontend::MenuButton& b) { return shown(b) && b.isClicked(); }
+bool shown(const UIButton& b) { return b.sprite && b.sprite->active; }
+bool shownAndClicked(const UIButton& b) { return shown(b) && b.isClicked(); }
 
 std::string orDefault(const std::string& text, const char* fallback) {
     return text.empty() ? std::string(fallback) : text;
@@ -140,7 +142,7 @@ void ScreenLobby::update(float dt) {
 
     updateConnections(dt);
 
-    for (Button* b : {hostButton.get(), backButton.get(), okButton.get(), cancelButton.get(),
+    for (UIButton* b : std::initializer_list<UIButton*>{hostButton.get(), backButton.get(), okButton.get(), cancelButton.get(),
                       levelLeftArrow.get(), levelRightArrow.get(), leaveButton.get(),
                       startButton.get(), customizeButton.get(), ownRowButton.get()})
         b->update();
@@ -148,13 +150,13 @@ void ScreenLobby::update(float dt) {
     const bool listShown = !dialogRunning() && !inRoom && gLobby.lobbyStatusText.empty();
     size_t listed = 0;
     for (int k = 0; k < 7; ++k) {
-        roomRows[k]->show(false);
+        frontend::show(*roomRows[k], false);
         roomRows[k]->clicked = false;
     }
     if (listShown)
         for (size_t i = 0; i < rooms.size() && listed < 7; ++i) {
             if (rooms[i].ttl <= 0.0f) continue;
-            roomRows[listed]->show(true);
+            frontend::show(*roomRows[listed], true);
             roomRows[listed]->update();
             ++listed;
         }
@@ -252,51 +254,51 @@ void ScreenLobby::updateVisibility(float dt) {
     if (!inRoom) {
         show(roomViewBackground, false);
         show(levelPicture, false);
-        for (Button* b : {leaveButton.get(), startButton.get(), customizeButton.get(),
+        for (UIButton* b : std::initializer_list<UIButton*>{leaveButton.get(), startButton.get(), customizeButton.get(),
                           ownRowButton.get()})
-            b->show(false);
+            frontend::show(*b, false);
         show(roomListBackground, true);
         const bool plain = !dialogRunning() && !hasStatus;
-        hostButton->show(plain);
-        backButton->show(plain);
+        frontend::show(*hostButton, plain);
+        frontend::show(*backButton, plain);
         show(dialogPanel, !plain);
-        okButton->show(!plain);
-        cancelButton->show(!plain);
-        levelLeftArrow->show(!plain);
-        levelRightArrow->show(!plain);
+        frontend::show(*okButton, !plain);
+        frontend::show(*cancelButton, !plain);
+        frontend::show(*levelLeftArrow, !plain);
+        frontend::show(*levelRightArrow, !plain);
         if (okButton->sprite) okButton->sprite->x = -100.0f;
         if (plain) return;
         if (namingRoom) {
             if (dialogPanel) dialogPanel->frame = 0;
-            levelLeftArrow->show(roomState().LevelByte > 1);
-            levelRightArrow->show(roomState().LevelByte < 3);
+            frontend::show(*levelLeftArrow, roomState().LevelByte > 1);
+            frontend::show(*levelRightArrow, roomState().LevelByte < 3);
         } else if (namingHost || namingJoin) {
-            levelLeftArrow->show(false);
-            levelRightArrow->show(false);
+            frontend::show(*levelLeftArrow, false);
+            frontend::show(*levelRightArrow, false);
             if (dialogPanel) dialogPanel->frame = 1;
         } else {
             if (okButton->sprite) okButton->sprite->x = 0.0f;
-            cancelButton->show(false);
-            levelLeftArrow->show(false);
-            levelRightArrow->show(false);
+            frontend::show(*cancelButton, false);
+            frontend::show(*levelLeftArrow, false);
+            frontend::show(*levelRightArrow, false);
             if (dialogPanel) dialogPanel->frame = 2;
         }
         return;
     }
     show(roomListBackground, false);
     show(dialogPanel, false);
-    for (Button* b : {hostButton.get(), backButton.get(), okButton.get(), cancelButton.get(),
+    for (UIButton* b : std::initializer_list<UIButton*>{hostButton.get(), backButton.get(), okButton.get(), cancelButton.get(),
                       levelLeftArrow.get(), levelRightArrow.get()})
-        b->show(false);
+        frontend::show(*b, false);
     show(roomViewBackground, true);
-    leaveButton->show(true);
-    ownRowButton->show(true);
+    frontend::show(*leaveButton, true);
+    frontend::show(*ownRowButton, true);
     show(levelPicture, true);
     const int level = roomState().LevelByte;
     if (levelPicture) levelPicture->frame = (level >= 1 && level <= 3) ? level - 1 : 0;
-    startButton->show(roomState().localSlot == 0);
+    frontend::show(*startButton, roomState().localSlot == 0);
     // Class and talent customisation is not offered yet.
-    customizeButton->show(false);
+    frontend::show(*customizeButton, false);
     if (customizeBlinkTimer > 0.0f && !customizeButton->hover) {
         customizeBlinkTimer -= dt;
         if (customizeButton->sprite)

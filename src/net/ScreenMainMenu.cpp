@@ -5,6 +5,8 @@
 #include "combat/TalentAttributes.h"
 #include "combat/TalentProfile.h"
 #include "combat/TalentTooltips.h"
+#include <initializer_list>
+
 #include "engine/Sprite.h"
 #include "net/frontend/FrontendPorts.h"
 
@@ -42,7 +44,7 @@ std::unique_ptr<B> makeButton(int texture, int n, int h, int p, float x, float y
 }
 
 // The small confirmation buttons are built at scale 1, then shrunk.
-void shrink(frontend::MenuButton& b) {
+void shrink(UIButton& b) {
     if (b.sprite) b.sprite->scaleX = b.sprite->scaleY = 0.75f;
     b.hitWidth = 192.0f;
     b.hitHeight = 48.0f;
@@ -128,7 +130,7 @@ ScreenMainMenu::~ScreenMainMenu() {
     cursorSprites.clear();
 }
 
-void ScreenMainMenu::clickSound() { frontend::playSound(frontend::kSoundClick, 1, 1.0f); }
+void ScreenMainMenu::clickSound() { frontend::playSound(2, 1, 1.0f); }
 
 void ScreenMainMenu::update(float) {
     if (!cursorSprites.empty()) {
@@ -146,18 +148,18 @@ void ScreenMainMenu::update(float) {
 }
 
 void ScreenMainMenu::updateMain() {
-    Button* mains[] = {playButton.get(),    tutorialButton.get(), browserButton.get(),
+    UIButton* mains[] = {playButton.get(),    tutorialButton.get(), browserButton.get(),
                        optionsButton.get(), sequenceButton.get(), quitButton.get()};
-    for (Button* b : mains) b->show(true);
+    for (UIButton* b : mains) frontend::show(*b, true);
     show(browserPicture, false);
     show(sequencePicture, false);
     show(pagePanel, false);
-    for (Button* b : {cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
-                      nextArrow.get(), static_cast<Button*>(fullscreenBox.get()),
-                      static_cast<Button*>(voiceBox.get()),
-                      static_cast<Button*>(quickCastBox.get()), effectsDownButton.get(),
+    for (UIButton* b : std::initializer_list<UIButton*>{cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
+                      nextArrow.get(), static_cast<UIButton*>(fullscreenBox.get()),
+                      static_cast<UIButton*>(voiceBox.get()),
+                      static_cast<UIButton*>(quickCastBox.get()), effectsDownButton.get(),
                       effectsUpButton.get(), musicDownButton.get(), musicUpButton.get()})
-        b->show(false);
+        frontend::show(*b, false);
 
     for (int i = 0; i < 6; ++i) {
         mains[i]->update();
@@ -190,8 +192,8 @@ void ScreenMainMenu::updateMain() {
 
 void ScreenMainMenu::updateBrowser() {
     show(browserPicture, true);
-    okButton->show(true);
-    cancelButton->show(false);
+    frontend::show(*okButton, true);
+    frontend::show(*cancelButton, false);
     show(pagePanel, true);
     setFrame(pagePanel, 0);
 
@@ -202,27 +204,27 @@ void ScreenMainMenu::updateBrowser() {
         clickSound();
     }
     if (pictureIndex == 0) {
-        prevArrow->show(false);
+        frontend::show(*prevArrow, false);
     } else {
-        prevArrow->show(true);
+        frontend::show(*prevArrow, true);
         prevArrow->update();
         if (prevArrow->isClicked()) --pictureIndex;
     }
     if (pictureIndex == 3) {
-        nextArrow->show(false);
+        frontend::show(*nextArrow, false);
     } else {
-        nextArrow->show(true);
+        frontend::show(*nextArrow, true);
         nextArrow->update();
         if (nextArrow->isClicked()) ++pictureIndex;
     }
     setFrame(browserPicture, pictureIndex);
 }
 
-void ScreenMainMenu::stepVolume(Button& down, Button& up, float v, void (*apply)(float)) {
+void ScreenMainMenu::stepVolume(UIButton& down, UIButton& up, float v, void (*apply)(float)) {
     if (v <= 0.0f) {
-        down.show(false);
+        frontend::show(down, false);
     } else {
-        down.show(true);
+        frontend::show(down, true);
         down.update();
         if (down.isClicked()) {
             float n = v - 0.1f;
@@ -231,9 +233,9 @@ void ScreenMainMenu::stepVolume(Button& down, Button& up, float v, void (*apply)
         }
     }
     if (v >= 1.0f) {
-        up.show(false);
+        frontend::show(up, false);
     } else {
-        up.show(true);
+        frontend::show(up, true);
         up.update();
         if (up.isClicked()) {
             float n = v + 0.1f;
@@ -245,16 +247,16 @@ void ScreenMainMenu::stepVolume(Button& down, Button& up, float v, void (*apply)
 
 void ScreenMainMenu::updateOptions() {
     auto& p = frontend::ports();
-    for (Button* b : {static_cast<Button*>(fullscreenBox.get()),
-                      static_cast<Button*>(voiceBox.get()),
-                      static_cast<Button*>(quickCastBox.get()), effectsDownButton.get(),
+    for (UIButton* b : std::initializer_list<UIButton*>{static_cast<UIButton*>(fullscreenBox.get()),
+                      static_cast<UIButton*>(voiceBox.get()),
+                      static_cast<UIButton*>(quickCastBox.get()), effectsDownButton.get(),
                       effectsUpButton.get(), musicDownButton.get(), musicUpButton.get(),
                       okButton.get()})
-        b->show(true);
+        frontend::show(*b, true);
     show(browserPicture, false);
-    cancelButton->show(false);
-    prevArrow->show(false);
-    nextArrow->show(false);
+    frontend::show(*cancelButton, false);
+    frontend::show(*prevArrow, false);
+    frontend::show(*nextArrow, false);
     show(pagePanel, true);
     setFrame(pagePanel, 2);
 
@@ -282,9 +284,9 @@ void ScreenMainMenu::updateOptions() {
 
 void ScreenMainMenu::updateSequence() {
     show(browserPicture, false);
-    for (Button* b : {cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
+    for (UIButton* b : std::initializer_list<UIButton*>{cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
                       nextArrow.get()})
-        b->show(false);
+        frontend::show(*b, false);
     show(sequencePicture, true);
     show(pagePanel, true);
     setFrame(pagePanel, 3);
@@ -292,7 +294,7 @@ void ScreenMainMenu::updateSequence() {
 
     const bool enter = frontend::keyTriggered(kVkReturn);
     if (pictureIndex < 2) {
-        nextButton->show(true);
+        frontend::show(*nextButton, true);
         nextButton->update();
         if (nextButton->isClicked()) {
             ++pictureIndex;
@@ -301,7 +303,7 @@ void ScreenMainMenu::updateSequence() {
             clickSound();
         }
     } else {
-        okButton->show(true);
+        frontend::show(*okButton, true);
         okButton->update();
         if (okButton->isClicked()) {
             menuState = Main;
@@ -318,10 +320,10 @@ void ScreenMainMenu::updateSequence() {
 
 void ScreenMainMenu::updateQuitConfirm() {
     show(browserPicture, false);
-    prevArrow->show(false);
-    nextArrow->show(false);
-    cancelButton->show(true);
-    okButton->show(true);
+    frontend::show(*prevArrow, false);
+    frontend::show(*nextArrow, false);
+    frontend::show(*cancelButton, true);
+    frontend::show(*okButton, true);
     show(pagePanel, true);
     setFrame(pagePanel, 1);
 

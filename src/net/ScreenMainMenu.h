@@ -59,6 +59,6 @@ private:
     void updateOptions();
     void updateSequence();
     void updateQuitConfirm();
-    void stepVolume(Button& down, Button& up, float value, void (*apply)(float));
+    void stepVolume(UIButton& down, UIButton& up, float value, void (*apply)(float));
     void clickSound();
 };

@@ -87,7 +87,7 @@ protected:
         inputState().currentKeys[vk] = 0;
         frame();
     }
-    void click(frontend::MenuButton& b) {
+    void click(UIButton& b) {
         inputState().mouseScreenPos = {b.sprite->x, b.sprite->y};
         frame();
         inputState().currentKeys[1] = 1;

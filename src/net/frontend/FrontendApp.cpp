@@ -3,6 +3,7 @@
 #include "engine/InputState.h"
 #include "engine/ShellState.h"
 #include "engine/SoundTable.h"
+#include "engine/UIButton.h"
 #include "engine/Sprite.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
@@ -52,6 +53,7 @@ void wireFrontend(std::function<bool()> capsLock, DrawService* draw,
     }
     p.toggleFullscreen = [] { ::toggleFullscreen(); };
     p.fullscreenMode = [] { return shellState().fullscreenMode; };
+    setUiInput({[] { return inputState().mouseScreenPos; }, [](int vk) { return isKeyHeld(vk); }});
     p.mouseX = [] { return inputState().mouseScreenPos.x; };
     p.mouseY = [] { return inputState().mouseScreenPos.y; };
     p.playSound = [](int id, int loops, float volume) { ::playSound(id, loops, volume); };

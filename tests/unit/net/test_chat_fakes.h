@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/UIButton.h"
 #include "net/frontend/FrontendPorts.h"
 
 struct DrawnText {
@@ -41,6 +42,8 @@ struct FakeFrontend {
     bool voiceOff = false;
     int voicePeerClears = 0;
     int tutorialStarts = 0, tutorialSlotResets = 0;
+
+    ~FakeFrontend() { uiInputState().reset(); }  // the seam must not outlive us
 
     void install() {
         frontend::resetPorts();
@@ -84,6 +87,8 @@ struct FakeFrontend {
         p.clearVoicePeers = [this] { ++voicePeerClears; };
         p.startTutorial = [this] { ++tutorialStarts; };
         p.prepareTutorialSlots = [this] { ++tutorialSlotResets; };
+        setUiInput({[this] { return Vec2{mx, my}; },
+                    [this](int vk) { return vk >= 0 && vk < 256 && down[vk] && was[vk]; }});
     }
     void releaseAllKeys() {
         down.fill(false);

@@ -54,7 +54,7 @@ protected:
         lobby->update(dt);
         fake.roll();
     }
-    void click(frontend::MenuButton& b) {
+    void click(UIButton& b) {
         ASSERT_NE(b.sprite, nullptr);
         fake.mx = b.sprite->x;
         fake.my = b.sprite->y;
@@ -295,6 +295,24 @@ TEST_F(LobbyTest, ClientGameStartFromTheHostRequestsTheGame) {
     frame();
     EXPECT_EQ(lobby->requestedScreen, 9);
     EXPECT_FLOAT_EQ(roomState().connectGrace, 15.0f);
+}
+
+TEST_F(LobbyTest, AcceptReannouncesFromTheJoinedRoomEvenWhenTheListEmptied) {
+    advertise(advert("Room", {true, false, false}), 66);
+    frame();
+    click(*lobby->roomRows[0]);
+    click(*lobby->okButton);
+    ASSERT_TRUE(lobby->inRoom);
+    lobby->rooms.clear();  // as after every advert expired
+    roomState().localHeroClass = 3;
+    lobby->announceClassChange();
+    auto infos = sentPackets(static_cast<int>(PacketType::PlayerInfo));
+    ASSERT_EQ(infos.size(), 2u);
+    auto info = decodePlayerInfo(infos.back().first);
+    EXPECT_EQ(info->slot, 2);
+    EXPECT_EQ(info->heroClass, 3);
+    EXPECT_EQ(infos.back().first.roomId, 66);
+    EXPECT_EQ(getSlotClass(2), 3);
 }
 
 TEST_F(LobbyTest, EscapeClosesADialogFirstThenLeavesForTheMenu) {

@@ -36,7 +36,7 @@ struct MenuTest : ::testing::Test {
         fake.down[vk] = false;
         frame();
     }
-    void click(frontend::MenuButton& b) {
+    void click(UIButton& b) {
         fake.mx = b.sprite->x;
         fake.my = b.sprite->y;
         frame();
