@@ -53,7 +53,6 @@ void wireFrontend(std::function<bool()> capsLock, DrawService* draw,
     }
     p.toggleFullscreen = [] { ::toggleFullscreen(); };
     p.fullscreenMode = [] { return shellState().fullscreenMode; };
-    setUiInput({[] { return inputState().mouseScreenPos; }, [](int vk) { return isKeyHeld(vk); }});
     p.mouseX = [] { return inputState().mouseScreenPos.x; };
     p.mouseY = [] { return inputState().mouseScreenPos.y; };
     p.playSound = [](int id, int loops, float volume) { ::playSound(id, loops, volume); };

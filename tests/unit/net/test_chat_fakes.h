@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/InputState.h"
 #include "engine/UIButton.h"
 #include "net/frontend/FrontendPorts.h"
 
@@ -43,7 +44,7 @@ struct FakeFrontend {
     int voicePeerClears = 0;
     int tutorialStarts = 0, tutorialSlotResets = 0;
 
-    ~FakeFrontend() { uiInputState().reset(); }  // the seam must not outlive us
+    ~FakeFrontend() { inputState().reset(); }  // our input must not outlive us
 
     void install() {
         frontend::resetPorts();
@@ -87,8 +88,6 @@ struct FakeFrontend {
         p.clearVoicePeers = [this] { ++voicePeerClears; };
         p.startTutorial = [this] { ++tutorialStarts; };
         p.prepareTutorialSlots = [this] { ++tutorialSlotResets; };
-        setUiInput({[this] { return Vec2{mx, my}; },
-                    [this](int vk) { return vk >= 0 && vk < 256 && down[vk] && was[vk]; }});
     }
     void releaseAllKeys() {
         down.fill(false);
@@ -98,6 +97,15 @@ struct FakeFrontend {
         int n = 0;
         for (const auto& d : drawn) n += d.text == t;
         return n;
+    }
+    // Buttons read the engine's input state: mirror this poll into it before an update.
+    void sync() {
+        InputState& in = inputState();
+        in.mouseScreenPos = {mx, my};
+        for (int vk = 0; vk < 256; ++vk) {
+            in.currentKeys[vk] = down[vk];
+            in.previousKeys[vk] = was[vk];
+        }
     }
     // The end of a frame: this poll becomes the previous one.
     void roll() { was = down; }

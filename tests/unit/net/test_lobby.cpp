@@ -51,6 +51,7 @@ protected:
         NetTest::TearDown();
     }
     void frame(float dt = 0.016f) {
+        fake.sync();
         lobby->update(dt);
         fake.roll();
     }

@@ -27,6 +27,7 @@ struct MenuTest : ::testing::Test {
         destroySpritePool();
     }
     void frame() {
+        fake.sync();
         menu->update(0.016f);
         fake.roll();
     }
