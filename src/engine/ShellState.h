@@ -10,7 +10,9 @@ struct ShellState {
     bool screenFading = false;    // a fade-out or fade-in runs
     bool fullscreenMode = false;  // the display is fullscreen
     int menuPage = 0;             // the open in-game menu page, 0 when closed
-    int LevelByte = 0;            // the selected level, 0 tutorial .. 3
+    // The level the next game plays (0 tutorial, 1-3 story): one value for the
+    // whole program; the lobby sets it, adverts carry it, the loading texts read it.
+    uint8_t LevelByte = 1;
     // Set by the application: the display switch behind toggleFullscreen.
     std::function<void()> fullscreenToggle;
     // Sees every window event first (the editor's panel); an event it

@@ -13,11 +13,6 @@
 #include "world/Environment.h"
 #include "world/Hooks.h"
 
-LevelState& levelState() {
-    static LevelState state;
-    return state;
-}
-
 std::string levelFileName(int levelId) {
     if (levelId == 0) return "data/map/levelEditor.xml";
     char name[64];

@@ -8,12 +8,6 @@
 
 class Environment;
 
-struct LevelState {
-    uint8_t LevelByte = 1;  // the level the next game plays: 0 tutorial, 1-3 story
-    void reset() { LevelByte = 1; }
-};
-LevelState& levelState();
-
 // The file of a LevelId: 0 is the editor's own file.
 std::string levelFileName(int levelId);
 

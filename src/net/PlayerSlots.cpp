@@ -1,4 +1,5 @@
 #include "net/PlayerSlots.h"
+#include "engine/ShellState.h"
 
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -41,7 +42,6 @@ void RoomState::reset() {
     readyWaitTimer = 5.0f;
     connectGrace = 0.0f;
     heartbeatClock = 0.0f;
-    LevelByte = 1;
     localPlayerName = "Player";
     hooks = RoomHooks{};
 }
@@ -56,7 +56,7 @@ void initPlayerSlots() {
     state.readyWaitTimer = 5.0f;
     state.connectGrace = 0.0f;
     state.heartbeatClock = 0.0f;
-    state.LevelByte = 1;
+    shellState().LevelByte = 1;
     if (state.hooks.clearScreenFading) state.hooks.clearScreenFading();
 }
 
@@ -122,7 +122,7 @@ void sendRoomAdvert(bool hostUpdate, const std::string& roomName) {
     RoomAdvertMsg m;
     m.roomName = roomName.substr(0, 14);
     for (int i = 0; i < 3; ++i) m.ip[i] = state.slots.ip[i + 1];
-    m.LevelByte = state.LevelByte;
+    m.LevelByte = shellState().LevelByte;
     for (int i = 0; i < 4; ++i) {
         m.talentCode[i] = talentCodeOf(i);
         m.name[i] = state.slots.name[i].substr(0, 12);

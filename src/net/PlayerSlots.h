@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "combat/TalentProfile.h"  // kDefaultTalentCode
+
 struct PlayerSlotTable {
     std::array<bool, 4> used{};
     std::array<float, 4> liveness{};
@@ -41,14 +43,12 @@ struct RoomState {
     float readyWaitTimer = 5.0f;
     float connectGrace = 0.0f;
     float heartbeatClock = 0.0f;
-    uint8_t LevelByte = 1;
     std::string localPlayerName = "Player";
     RoomHooks hooks;
     void reset();  // program-start state, hooks removed
 };
 RoomState& roomState();
 
-constexpr uint32_t kDefaultTalentCode = 0x249;  // four levels 1, counter 0
 constexpr float kHeartbeatLiveness = 4.0f;
 constexpr float kStartLiveness = 2.0f;
 constexpr float kStartGrace = 15.0f;

@@ -1,10 +1,10 @@
 #include "net/ScreenLobby.h"
 
+#include <initializer_list>
+
 #include "engine/Camera.h"
 #include "engine/Random.h"
 #include "engine/ShellState.h"
-#include <initializer_list>
-
 #include "engine/Sprite.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -12,6 +12,7 @@
 #include "net/PlayerSlots.h"
 #include "net/ScreenLobbyTalents.h"
 #include "net/frontend/FrontendPorts.h"
+#include "net/frontend/ScreenSprite.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ constexpr float kAdvertLife = 0.8f;
 constexpr float kAdvertInterval = 0.25f;
 constexpr uint32_t kNoticeColour = 0xFFCCCCCCu;
 
-AnimatedSprite* takeSprite(int texture, int w, int h, int frame, float x, float y, float scale,
-                           int layer) {
-    AnimatedSprite* s = acquireSprite(texture, w, h, frame, x, y, scale);
-    if (s) {
-        s->layer = layer;
-        s->cameraFlags = CameraScreen;
-    }
-    return s;
-}
+using frontend::takeSprite;
 
 std::unique_ptr<frontend::MenuButton> makeButton(int texture, int n, int h, int p, float x, float y,
                                                  float scale, int w = 256, int hgt = 64) {
@@ -66,7 +59,7 @@ const char* className(int heroClass) {
     return heroClass >= 0 && heroClass <= 3 ? kNames[heroClass] : "";
 }
 
-RoomEntry::RoomEntry() { TalentCode.fill(lobbyDefaultTalentCode()); }
+RoomEntry::RoomEntry() { TalentCode.fill(kDefaultTalentCode); }
 
 ScreenLobby::ScreenLobby() {
     switchRequested = false;
@@ -238,7 +231,6 @@ void ScreenLobby::applyGameStart(const QueuedPacket& q) {
     if (!inRoom || roomState().localSlot == 0 || q.packet.roomId != roomState().roomId) return;
     if (!isSlotUsed(0) || q.address != getSlotAddress(0)) return;
     applyGameStartRule(false);
-    shellState().LevelByte = roomState().LevelByte;  // the loading texts read it
     requestScreen(ScreenIdMainGame);
 }
 
@@ -270,8 +262,8 @@ void ScreenLobby::updateVisibility(float dt) {
         if (plain) return;
         if (namingRoom) {
             if (dialogPanel) dialogPanel->frame = 0;
-            frontend::show(*levelLeftArrow, roomState().LevelByte > 1);
-            frontend::show(*levelRightArrow, roomState().LevelByte < 3);
+            frontend::show(*levelLeftArrow, shellState().LevelByte > 1);
+            frontend::show(*levelRightArrow, shellState().LevelByte < 3);
         } else if (namingHost || namingJoin) {
             frontend::show(*levelLeftArrow, false);
             frontend::show(*levelRightArrow, false);
@@ -294,7 +286,7 @@ void ScreenLobby::updateVisibility(float dt) {
     frontend::show(*leaveButton, true);
     frontend::show(*ownRowButton, true);
     show(levelPicture, true);
-    const int level = roomState().LevelByte;
+    const int level = shellState().LevelByte;
     if (levelPicture) levelPicture->frame = (level >= 1 && level <= 3) ? level - 1 : 0;
     frontend::show(*startButton, roomState().localSlot == 0);
     // Class and talent customisation is not offered yet.
@@ -381,7 +373,7 @@ void ScreenLobby::joinRoom(int index, int slot) {
     setSlotClass(mine, room.localHeroClass);
     sendPlayerInfo(entry.roomId, mine);
     room.roomId = entry.roomId;
-    room.LevelByte = entry.LevelByte;
+    shellState().LevelByte = entry.LevelByte;
     joinedRoom = entry;
 }
 
@@ -421,8 +413,9 @@ void ScreenLobby::runActions(float dt) {
         return;
     }
     if (namingRoom) {
-        if (shownAndClicked(*levelRightArrow) && room.LevelByte < 3) ++room.LevelByte;
-        if (shownAndClicked(*levelLeftArrow) && room.LevelByte > 1) --room.LevelByte;
+        uint8_t& level = shellState().LevelByte;
+        if (shownAndClicked(*levelRightArrow) && level < 3) ++level;
+        if (shownAndClicked(*levelLeftArrow) && level > 1) --level;
     }
     if (namingRoom && okAct) {
         gLobby.hostedRoomName = orDefault(getInputText().substr(0, 13), "My Room");
@@ -502,7 +495,6 @@ void ScreenLobby::runActions(float dt) {
         if (countdownTimer <= 0.0f) {
             countdownRunning = false;
             applyGameStartRule(true);
-            shellState().LevelByte = room.LevelByte;  // the loading texts read it
             requestScreen(ScreenIdMainGame);
         }
     }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "engine/Sprite.h"
+#include "engine/ShellState.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
 #include "net/ScreenLobby.h"
@@ -26,7 +27,7 @@ void ScreenLobby::draw() {
     if (!status.empty())
         frontend::drawText(0, status, 512, 384, kGrey, frontend::AnchorCentreMiddle);
     if (namingRoom) {
-        const int level = roomState().LevelByte;
+        const int level = shellState().LevelByte;
         frontend::drawText(0, format("Level %d\n%s", level, levelName(level)), 512, 359, kGrey,
                            frontend::AnchorCentreMiddle);
     }
@@ -58,7 +59,7 @@ void ScreenLobby::drawRoomList() {
 void ScreenLobby::drawRoomView() {
     const RoomState& room = roomState();
     if (!(dialogPanel && dialogPanel->active) && !customizeOpen) {
-        const int level = room.LevelByte;
+        const int level = shellState().LevelByte;
         frontend::drawText(2, format("L %d - %s", level, levelName(level)), 822, 84, 0xFF00FFFFu,
                            frontend::AnchorCentreMiddle);
     }

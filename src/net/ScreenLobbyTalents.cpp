@@ -4,8 +4,6 @@
 #include "combat/TalentState.h"
 #include "combat/TalentTooltips.h"
 
-uint32_t lobbyDefaultTalentCode() { return kDefaultTalentCode; }
-
 void unpackSlotTalents(int slot, uint32_t code, int heroClass) {
     if (slot < 0 || slot > 3 || heroClass < 0 || heroClass > 3) return;
     unpackTalentCode(talentState().slotTalentProfiles[slot], code, heroClass);

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-uint32_t lobbyDefaultTalentCode();
 // Unpacks `code` into the slot's profile for `heroClass`; a bad slot is ignored.
 void unpackSlotTalents(int slot, uint32_t code, int heroClass);
 // A new lobby: default slot profiles, the live profile validated, the

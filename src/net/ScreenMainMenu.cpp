@@ -1,14 +1,14 @@
 #include "net/ScreenMainMenu.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "combat/TalentAttributes.h"
 #include "combat/TalentProfile.h"
 #include "combat/TalentTooltips.h"
-#include <initializer_list>
-
 #include "engine/Sprite.h"
 #include "net/frontend/FrontendPorts.h"
+#include "net/frontend/ScreenSprite.h"
 
 namespace {
 
@@ -17,15 +17,7 @@ MainMenuSettings gSettings;
 constexpr int kVkEscape = 0x1B;
 constexpr int kVkReturn = 0x0D;
 
-AnimatedSprite* takeSprite(int texture, int w, int h, int frame, float x, float y, float scale,
-                           int layer) {
-    AnimatedSprite* s = acquireSprite(texture, w, h, frame, x, y, scale);
-    if (s) {
-        s->layer = layer;
-        s->cameraFlags = CameraScreen;
-    }
-    return s;
-}
+using frontend::takeSprite;
 
 void show(AnimatedSprite* s, bool shown) {
     if (s) s->active = shown;

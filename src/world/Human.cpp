@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Helpers.h"
+#include "engine/ShellState.h"
 #include "levels/LevelFile.h"
 #include "world/Environment.h"
 #include "world/NavGrid.h"
@@ -310,7 +311,7 @@ void Human::update(float dt) {
             break;
         }
 
-        if (levelState().LevelByte != 1)
+        if (shellState().LevelByte != 1)
             for (int i = 0; i < 4; ++i) skillEnabled[i] = !skillLocked[i];
 
         if (!crippled) {

@@ -8,6 +8,8 @@
 #include "engine/ShellDraw.h"
 #include "engine/ShellSound.h"
 #include "engine/ShellState.h"
+#include "engine/VisualEffects.h"
+#include "combat/TalentAttributes.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "net/frontend/FrontendApp.h"
@@ -42,6 +44,10 @@ int main() {
     setUdpSocketFactory(&sockets);
     setAudioFactory(plat::createSdlAudio);
     roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
+    // The HUD and the bar come with the in-game screen; effects read talents now.
+    EffectWorldLinks effectLinks;
+    effectLinks.talentAttribute = [](int i) { return talentAttributes().at(i); };
+    setEffectWorldLinks(effectLinks);
 
     frontend::RoomLayerNetwork network;
     ShellSound sound;

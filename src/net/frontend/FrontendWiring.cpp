@@ -31,7 +31,6 @@ void wireFrontendToRoomLayer() {
         for (int slot = 0; slot < 4; ++slot) freeSlot(slot);
         RoomState& room = roomState();
         room.localSlot = 0;
-        room.LevelByte = 0;
         room.localHeroClass = 0;
         shellState().LevelByte = 0;
     };

@@ -4,6 +4,7 @@
 
 #include "NetFixture.h"
 #include "engine/Camera.h"
+#include "engine/ShellState.h"
 #include "engine/Sprite.h"
 #include "net/ChatConsole.h"
 #include "net/ScreenLobby.h"
@@ -99,7 +100,7 @@ TEST_F(LobbyTest, HostingNamesTheRoomAndPlayerAndAdvertisesAtOnce) {
     click(*lobby->levelRightArrow);
     click(*lobby->levelRightArrow);
     click(*lobby->levelRightArrow);
-    EXPECT_EQ(roomState().LevelByte, 3);
+    EXPECT_EQ(shellState().LevelByte, 3);
     click(*lobby->okButton);  // empty room name
     EXPECT_EQ(lobbyState().hostedRoomName, "My Room");
     ASSERT_TRUE(lobby->namingHost);
@@ -176,7 +177,7 @@ TEST_F(LobbyTest, JoinerTakesTheFirstFreeSlotAndItsClass) {
         EXPECT_EQ(roomState().localSlot, c.slot);
         EXPECT_EQ(roomState().localHeroClass, c.slot);
         EXPECT_EQ(roomState().roomId, 77);
-        EXPECT_EQ(roomState().LevelByte, 2);
+        EXPECT_EQ(shellState().LevelByte, 2);
         EXPECT_EQ(getSlotAddress(0), kHostIp);
         EXPECT_TRUE(isSlotUsed(0));
 

@@ -1,4 +1,5 @@
 #include "NetFixture.h"
+#include "engine/ShellState.h"
 
 namespace {
 int t(PacketType type) { return static_cast<int>(type); }
@@ -209,7 +210,7 @@ TEST_F(SlotsTest, PlayerInfoAndAdvertsAreBroadcastFromTheSlotTable) {
     EXPECT_EQ(info[0].first.roomId, 77);
     EXPECT_EQ(*decodePlayerInfo(info[0].first), (PlayerInfoMsg{2, "ThirteenChar", 3, 0x249 + 0x2000}));
 
-    roomState().LevelByte = 2;
+    shellState().LevelByte = 2;
     setSlotName(0, "Host");
     setSlotClass(0, 1);
     occupySlot(2, "192.0.2.12");
@@ -236,7 +237,7 @@ TEST_F(SlotsTest, InitPlayerSlotsStartsANewTableButKeepsTheRoom) {
     roomState().localSlot = 3;
     roomState().localReady = true;
     roomState().connectGrace = 9;
-    roomState().LevelByte = 3;
+    shellState().LevelByte = 3;
     occupySlot(1, "192.0.2.11");
     initPlayerSlots();
     EXPECT_TRUE(fadeCleared);
@@ -245,7 +246,7 @@ TEST_F(SlotsTest, InitPlayerSlotsStartsANewTableButKeepsTheRoom) {
     EXPECT_FALSE(roomState().localReady);
     EXPECT_EQ(roomState().connectGrace, 0.0f);
     EXPECT_EQ(roomState().readyWaitTimer, 5.0f);
-    EXPECT_EQ(roomState().LevelByte, 1);
+    EXPECT_EQ(shellState().LevelByte, 1);
     EXPECT_EQ(roomState().localSlot, 3);
     EXPECT_EQ(roomState().roomId, kRoom);
 }

@@ -8,6 +8,7 @@
 #include "engine/DamageNumbers.h"
 #include "engine/VisualEffects.h"
 #include "engine/Random.h"
+#include "engine/ShellState.h"
 #include "engine/Sprite.h"
 #include "levels/LevelFile.h"
 #include "world/Hooks.h"
@@ -25,7 +26,7 @@ protected:
         worldHooks().reset();
         heroStatsHooks().reset();
         navState().reset();
-        levelState().reset();
+        shellState().LevelByte = 1;
         srand15(1);
     }
     void TearDown() override {
