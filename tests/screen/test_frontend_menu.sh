@@ -85,7 +85,7 @@ quit_from_menu() {
 }
 
 # 1. No key at all: the first splash gives way by itself, and a picture
-# that then stays is the menu. (The 3 s and 2 s are measured headless: a
+# that then stays is the menu, with its sprites where they belong. (The 3 s and 2 s are measured headless: a
 # software renderer in a sanitizer build stretches the first frames here.)
 start_game
 shot first
@@ -103,6 +103,16 @@ while [ $(( $(date +%s) - t0 )) -lt 30 ]; do
 done
 [ $same -ge 2 ] || fail "the picture never settled"
 cp "$work/s$i.png" "$work/menu.png"
+# The menu's sprites where they stand (1280 x 1024 screen, picture letterboxed
+# to 1280 x 960 from y 32): the golden title, the cream pages of the story
+# book, and the four heroes lit at the bottom right.
+region() { convert "$work/full.png" -crop "$1" -scale 1x1! -format "$2" info:; }
+title=$(region 200x40+540+130 '%[fx:int(255*(r-b))]')
+book=$(region 200x60+740+560 '%[fx:int(255*r)]')
+heroes=$(convert "$work/full.png" -crop 460x120+760+860 -format '%[fx:int(255*maxima)]' info:)
+[ "$title" -gt 30 ] || fail "no golden title on the menu (red minus blue $title)"
+[ "$book" -gt 150 ] || fail "no story book on the menu (red $book)"
+[ "$heroes" -gt 200 ] || fail "no heroes on the menu (brightest $heroes)"
 d=$(differ first menu)
 awk -v a="$d" 'BEGIN{exit !(a > 0.05)}' || fail "the first splash never gave way (difference $d)"
 quit_from_menu "after the splash screens"
