@@ -8,27 +8,12 @@
 # then wait at the start barrier, and close with exit code 0.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/game_ui.sh"
 set +e
 
-GAME=${TS_GAME:-$LAN_BIN/tessarandel}
-for tool in Xvfb xdotool python3 import convert; do
-  command -v $tool >/dev/null || lan_skip "$tool is not installed"
-done
-[ -x "$GAME" ] || lan_skip "$GAME is not built"
-grep -q 'Room was Closed' "$GAME" || lan_skip "$GAME does not contain the front end yet"
-[ "$(id -u)" -eq 0 ] || lan_skip "LAN tests need root (network namespaces)"
-ip netns add "${LAN_ID}-probe" 2>/dev/null || lan_skip "network namespaces are not available here"
-ip netns del "${LAN_ID}-probe"
-
+ui_require python3
 lan_setup 3
-export ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; lan_cleanup' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$LAN_LOGS/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$LAN_LOGS/display" ] && break; sleep 0.1; done
-[ -s "$LAN_LOGS/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$LAN_LOGS/display")"
+ui_start_x
 
 fail() { echo "FAIL: $*"; echo "---- observer"; cat "$LAN_LOGS/observer.log"; exit 1; }
 
@@ -75,37 +60,8 @@ while time.time() - start < 80:
         print(f"t={now:.2f} gamestart from={ip} room={rid}", flush=True)
 PY
 lan_start 3 observer python3 -u "$LAN_LOGS/observer.py" "$(lan_ip 1)" 3 8
-ip netns exec "$(lan_ns 1)" "$GAME" >"$LAN_LOGS/a.log" 2>&1 &
-a_pid=$!
-ip netns exec "$(lan_ns 2)" "$GAME" >"$LAN_LOGS/b.log" 2>&1 &
-b_pid=$!
+start_games
 
-window_of() {
-  local w=""
-  for _ in $(seq 100); do
-    w=$(xdotool search --all --pid "$1" --name '^Tessarandel$' 2>/dev/null | head -1)
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
-wa=$(window_of $a_pid); wb=$(window_of $b_pid)
-[ -n "$wa" ] && [ -n "$wb" ] || fail "both games should open a window ($wa, $wb)"
-
-# Brings a window to the top and the keyboard to it.
-use() {
-  xdotool windowraise "$1"; xdotool windowfocus "$1" 2>/dev/null
-  xdotool mousemove 10 10; sleep 0.2; xdotool mousemove 640 512; sleep 0.2
-}
-# A click at a virtual-screen point (origin at the centre, y up) of the
-# 1024 x 768 picture, letterboxed onto the 1280 x 1024 screen.
-click() {
-  local x=$(( 640 + $1 * 5 / 4 )) y=$(( 512 - $2 * 5 / 4 ))
-  xdotool mousemove $x $y; sleep 0.25; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.3
-}
-# Keys held for a while: a press and release within one frame is never seen.
-press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; sleep 0.1; }
-type_slow() { local i; for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}"; done; }
 expect() {  # expect SECONDS REGEX
   local end=$(( $(date +%s%N) + ${1%.*}000000000 ))
   while [ "$(date +%s%N)" -lt $end ]; do
@@ -115,49 +71,16 @@ expect() {  # expect SECONDS REGEX
   fail "the observer did not see /$2/ within $1 s"
 }
 
-# The middle of the screen, small and grey; the mean difference of two.
-shot() { import -window root "$LAN_LOGS/full.png" 2>/dev/null &&
-  convert "$LAN_LOGS/full.png" -crop 640x400+320+312 -resize 64x40! -colorspace Gray "$LAN_LOGS/$1.png"; }
-differ() { convert "$LAN_LOGS/$1.png" "$LAN_LOGS/$2.png" -compose difference -composite -format '%[fx:mean]' info:; }
-# Waits until a window shows a picture that has settled at least 7 s after
-# its first one: the splash screens are over (slow renderers start slowly).
-wait_menu() {
-  xdotool windowraise "$1"
-  local first="" same=0 i=0
-  for i in $(seq 200); do
-    shot "w$i"
-    if [ -z "$first" ]; then
-      awk -v b="$(convert "$LAN_LOGS/w$i.png" -format '%[fx:maxima]' info:)" 'BEGIN{exit !(b > 0.02)}' &&
-        first=$(date +%s)
-    elif awk -v d="$(differ "w$((i - 1))" "w$i")" 'BEGIN{exit !(d < 0.005)}'; then
-      same=$((same + 1))
-      [ $same -ge 2 ] && [ $(( $(date +%s) - first )) -ge 7 ] && return 0
-    else
-      same=0
-    fi
-    sleep 0.25
-  done
-  fail "window $1 never settled on the main menu"
-}
 wait_menu "$wa"
 wait_menu "$wb"
 
-use "$wa"
-click -200 175        # Play
-sleep 1
-click -150 -250       # Host
-type_slow den; press Return; sleep 0.3
-type_slow ann; press Return
+host_room "$wa" den ann
 hosted=$(date +%s%N)
 expect 3 "advert from=$(lan_ip 1) .*name=den used=\[0, 0, 0\] names=\['ann'"
 seen_ms=$(( ($(date +%s%N) - hosted) / 1000000 ))
 [ $seen_ms -le 1200 ] || fail "the room took ${seen_ms} ms to appear"
 
-use "$wb"
-click -200 175        # Play
-sleep 1.5             # a few adverts fill the room list
-click 0 224           # the first room row
-type_slow bob; press Return
+join_first_room "$wb" bob
 expect 3 "name=den used=\[1, 0, 0\] names=\['ann', 'bob', '', ''\] classes=\[0, 1,"
 expect 3 "joined room=[0-9]+ as slot 2"
 expect 3 "chat from=$(lan_ip 1) sender=4 text=eve has connected!"

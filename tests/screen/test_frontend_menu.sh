@@ -13,30 +13,10 @@ done
 # Until main() registers the front-end screens the binary has no lobby texts.
 grep -q 'Room was Closed' "$GAME" || { echo "SKIP: $GAME does not contain the front end yet"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid="" netns=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null; rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1
-
 # As root every run gets a network namespace of its own: the game never
 # broadcasts on the machine's network.
-run=()
-if [ "$(id -u)" -eq 0 ] && ip netns add "ts-front-$$" 2>/dev/null; then
-  netns="ts-front-$$"
-  run=(ip netns exec "$netns")
-fi
+source "$(dirname "$0")/lib.sh"
+screen_setup front keep
 
 # The middle of the screen as a small grey picture, and the mean difference
 # of two such pictures (0 .. 1).

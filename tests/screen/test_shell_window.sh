@@ -11,31 +11,10 @@ for tool in Xvfb xdotool xwininfo xprop import convert; do
 done
 [ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: $GAME or $XCLOSE is not built"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid="" netns=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/game.log" ] && sed 's/^/  game: /' "$work/game.log"; exit 1; }
-
-# Xvfb picks a free display itself, so parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1
-
 # As root the game runs in a network namespace of its own, so that it can
 # never talk to the machine's network.
-run=()
-if [ "$(id -u)" -eq 0 ] && ip netns add "ts-shell-$$" 2>/dev/null; then
-  netns="ts-shell-$$"
-  run=(ip netns exec "$netns")
-fi
+source "$(dirname "$0")/lib.sh"
+screen_setup shell
 
 "${run[@]}" "$GAME" >"$work/game.log" 2>&1 &
 game_pid=$!
