@@ -13,15 +13,18 @@ HeroStateMsg heroState() {
     return m;
 }
 
-void BM_HeroStateRoundTrip(benchmark::State& state) {
-    const HeroStateMsg m = heroState();
+// One message to its bytes and back through the validating decoder.
+template <typename Msg, std::optional<Msg> (*Decode)(const GamePacket&)>
+void roundTrip(benchmark::State& state, const Msg& m) {
     for (auto _ : state) {
         PacketBytes bytes = encodePacket(makeGamePacket(4242, m));
         std::optional<GamePacket> p = decodePacket(bytes.data(), bytes.size());
-        std::optional<HeroStateMsg> back = p ? decodeHeroState(*p) : std::nullopt;
+        std::optional<Msg> back = p ? Decode(*p) : std::nullopt;
         benchmark::DoNotOptimize(back);
     }
 }
+
+void BM_HeroStateRoundTrip(benchmark::State& state) { roundTrip<HeroStateMsg, decodeHeroState>(state, heroState()); }
 BENCHMARK(BM_HeroStateRoundTrip);
 
 void BM_ChatRoundTrip(benchmark::State& state) {
@@ -29,12 +32,7 @@ void BM_ChatRoundTrip(benchmark::State& state) {
     m.sender = 1;
     m.colour = 0xFF99D9EAu;
     m.text = std::string(120, 'w');
-    for (auto _ : state) {
-        PacketBytes bytes = encodePacket(makeGamePacket(4242, m));
-        std::optional<GamePacket> p = decodePacket(bytes.data(), bytes.size());
-        std::optional<ChatMsg> back = p ? decodeChat(*p) : std::nullopt;
-        benchmark::DoNotOptimize(back);
-    }
+    roundTrip<ChatMsg, decodeChat>(state, m);
 }
 BENCHMARK(BM_ChatRoundTrip);
 
