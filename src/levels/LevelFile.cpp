@@ -109,6 +109,16 @@ std::string f2s(float v) {
 std::string u2s(unsigned v) { return std::to_string(v); }
 std::string d2s(int v) { return std::to_string(v); }
 
+// A file that cannot be opened means no level: the wrapper's exception stops here.
+bool openLevelFile(ZeltaXMLWrapper& xml, int levelId, XmlOpenMode mode) {
+    try {
+        xml.open(levelFileName(levelId), mode);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool LevelFile::load(int levelId, bool withSprites) {
@@ -117,11 +127,7 @@ bool LevelFile::load(int levelId, bool withSprites) {
     if (hooks.clearSpawnZones) hooks.clearSpawnZones();
     if (!env_) return false;
     ZeltaXMLWrapper& xml = ZeltaXMLWrapper::instance();
-    try {
-        xml.open(levelFileName(levelId), XmlRead);
-    } catch (const std::exception&) {
-        return false;
-    }
+    if (!openLevelFile(xml, levelId, XmlRead)) return false;
     Environment& env = *env_;
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
 
@@ -226,11 +232,7 @@ bool LevelFile::load(int levelId, bool withSprites) {
 bool LevelFile::save(int levelId) {
     if (!env_) return false;
     ZeltaXMLWrapper& xml = ZeltaXMLWrapper::instance();
-    try {
-        xml.open(levelFileName(levelId), XmlWrite);
-    } catch (const std::exception&) {
-        return false;
-    }
+    if (!openLevelFile(xml, levelId, XmlWrite)) return false;
     const Environment& env = *env_;
     auto group = [&xml](const char* name, std::initializer_list<std::pair<const char*, std::string>> values) {
         xml.beginObject(name);
