@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "NetFixture.h"
@@ -57,7 +58,8 @@ protected:
         lobby->update(dt);
         fake.roll();
     }
-    void click(UIButton& b) {
+    // `beforeRelease` runs just before the frame that sees the button let go.
+    void click(UIButton& b, const std::function<void()>& beforeRelease = {}) {
         ASSERT_NE(b.sprite, nullptr);
         fake.mx = b.sprite->x;
         fake.my = b.sprite->y;
@@ -65,6 +67,7 @@ protected:
         fake.down[1] = true;
         frame();
         frame();
+        if (beforeRelease) beforeRelease();
         fake.down[1] = false;
         frame();
         fake.mx = fake.my = 1000;  // off every button
@@ -328,18 +331,10 @@ TEST_F(LobbyTest, AClickMeansTheRowAsDrawnWhileAnEntryExpires) {
         advertise(advert("Alpha"), 11);
         advertise(advert("Beta"), 22, "192.0.2.21");
         frame();
-        UIButton& row = *lobby->roomRows[c.row];
-        fake.mx = row.sprite->x;
-        fake.my = row.sprite->y;
-        frame();
-        fake.down[1] = true;
-        frame();
-        frame();
-        lobby->rooms[0].ttl = 0.001f;
-        lobby->rooms[1].ttl = 10.0f;
-        fake.down[1] = false;
-        frame();
-        fake.mx = fake.my = 1000;
+        click(*lobby->roomRows[c.row], [this] {
+            lobby->rooms[0].ttl = 0.001f;
+            lobby->rooms[1].ttl = 10.0f;
+        });
         ASSERT_EQ(lobby->rooms.size(), 1u) << c.row;
         EXPECT_EQ(lobby->namingJoin, c.selected != 0) << c.row;
         EXPECT_EQ(lobby->selectedRoomId, c.selected) << c.row;
