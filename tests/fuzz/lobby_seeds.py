@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed scripts of fuzz_lobby into corpus/fuzz_lobby/: a client
-that joins and loses its host, a host that fills a slot, and a room list.
+that joins and loses its host, a host that fills a slot, a room list, and
+all three in one.
 The script format is the one fuzz_lobby.cpp reads (op, sender, fields)."""
 import os
 import struct
@@ -67,6 +68,9 @@ seeds = {
     "list": advert(HOST, ROOM55) + advert(OTHER, ROOM56, level=3) + advert(OTHER, ROOM55, level=1)
     + frame() + shift + frame() + join(1) + escape + frame(120) + frame(120) + join(0) + frame(),
 }
+
+# One long script too: libFuzzer keeps inputs within the longest seed.
+seeds["all"] = seeds["list"] + escape + seeds["client"] + escape + seeds["host"]
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "fuzz_lobby")
 os.makedirs(here, exist_ok=True)
