@@ -12,6 +12,16 @@ RoomState state;
 
 bool validSlot(int slot) { return slot >= 0 && slot < 4; }
 
+// A peer address worth sending to: one host elsewhere, never this machine
+// (loopback or one of its own addresses), where its own traffic would loop.
+bool isPeerAddress(uint32_t ip) {
+    if (!plat::isUnicastIpv4(ip) || (ip >> 24) == 127) return false;
+    if (plat::UdpSocketFactory* sockets = transport().socketFactory)
+        for (uint32_t own : sockets->localAddresses())
+            if (own == ip) return false;
+    return true;
+}
+
 uint32_t talentCodeOf(int slot) {
     if (state.hooks.packTalentCode) return state.hooks.packTalentCode(kDefaultTalentCode, slot);
     return kDefaultTalentCode;
@@ -79,7 +89,7 @@ std::string getSlotAddress(int slot) { return validSlot(slot) ? state.slots.ip[s
 bool occupySlot(int slot, const std::string& address) {
     if (!validSlot(slot)) return false;
     std::optional<uint32_t> ip = plat::parseIpv4(address);
-    if (!ip || !plat::isUnicastIpv4(*ip)) return false;
+    if (!ip || !isPeerAddress(*ip)) return false;
     state.slots.used[slot] = true;
     state.slots.liveness[slot] = kHeartbeatLiveness;
     state.slots.ip[slot] = plat::formatIpv4(*ip);

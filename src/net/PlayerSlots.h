@@ -65,9 +65,10 @@ uint8_t getSlotClass(int slot);
 float getSlotLiveness(int slot);  // 0 for a slot outside 0..3
 std::string getSlotAddress(int slot);
 
-// Takes the slot for the peer at `address`. Only a dotted unicast address
-// counts: anything else (an unparsable text, 0.0.0.0, a broadcast address)
-// leaves the slot as it was and returns false.
+// Takes the slot for the peer at `address`. Only a dotted unicast address of
+// another machine counts: anything else (an unparsable text, 0.0.0.0, a
+// broadcast address, loopback, one of this machine's own addresses) leaves
+// the slot as it was and returns false.
 bool occupySlot(int slot, const std::string& address);
 void freeSlot(int slot);
 void refreshSlotTimer(int slot);

@@ -141,17 +141,20 @@ void ScreenLobby::update(float dt) {
         b->update();
 
     const bool listShown = !dialogRunning() && !inRoom && gLobby.lobbyStatusText.empty();
-    size_t listed = 0;
     for (int k = 0; k < 7; ++k) {
         frontend::show(*roomRows[k], false);
         roomRows[k]->clicked = false;
     }
+    // The rows as the last frame drew them; a click means the room of its
+    // row even when entries expire below.
+    listedRoomIds.clear();
     if (listShown)
-        for (size_t i = 0; i < rooms.size() && listed < 7; ++i) {
+        for (size_t i = 0; i < rooms.size() && listedRoomIds.size() < 7; ++i) {
             if (rooms[i].ttl <= 0.0f) continue;
-            frontend::show(*roomRows[listed], true);
-            roomRows[listed]->update();
-            ++listed;
+            UIButton& row = *roomRows[listedRoomIds.size()];
+            frontend::show(row, true);
+            row.update();
+            listedRoomIds.push_back(rooms[i].roomId);
         }
 
     // A room whose host stopped advertising leaves the list alone.
@@ -199,9 +202,11 @@ void ScreenLobby::applyAdvert(const QueuedPacket& q) {
         e.heroClass = m->heroClass;
         e.TalentCode = m->talentCode;
     };
+    // A room's entry speaks for its host alone: anyone else advertising the
+    // same id would steer joiners to another level or other addresses.
     const int index = findRoom(id);
     if (index >= 0) {
-        refresh(rooms[index]);
+        if (rooms[index].hostIp == q.address) refresh(rooms[index]);
     } else {
         RoomEntry e;
         refresh(e);
@@ -210,7 +215,7 @@ void ScreenLobby::applyAdvert(const QueuedPacket& q) {
         e.hostIp = q.address;
         rooms.push_back(std::move(e));
     }
-    if (joinedRoom && joinedRoom->roomId == id) refresh(*joinedRoom);
+    if (joinedRoom && joinedRoom->roomId == id && joinedRoom->hostIp == q.address) refresh(*joinedRoom);
 }
 
 void ScreenLobby::applyPlayerInfo(const QueuedPacket& q) {
@@ -218,6 +223,9 @@ void ScreenLobby::applyPlayerInfo(const QueuedPacket& q) {
     if (!m || !inRoom || q.packet.roomId != roomState().roomId) return;
     if (!acceptsPlayerInfoSlot(m->slot)) return;
     const bool wasUsed = isSlotUsed(m->slot);
+    // A used slot stays with its player's address; only that player may
+    // announce itself again.
+    if (wasUsed && getSlotAddress(m->slot) != q.address) return;
     if (!occupySlot(m->slot, q.address)) return;
     setSlotName(m->slot, m->name.substr(0, 12));
     setSlotClass(m->slot, m->heroClass);
@@ -443,18 +451,16 @@ void ScreenLobby::runActions(float dt) {
 
     // Joining.
     if (!inRoom && !dialogRunning()) {
-        size_t row = 0;
-        for (size_t i = 0; i < rooms.size() && row < 7; ++i) {
-            if (rooms[i].ttl <= 0.0f) continue;
-            if (shownAndClicked(*roomRows[row]) && rooms[i].playerCount() < 4) {
-                selectedRoomId = rooms[i].roomId;
-                namingJoin = true;
-                if (room.localPlayerName == "Player") room.localPlayerName.clear();
-                setTextInputMode(TextInputField, room.localPlayerName, -160.0f, 100.0f);
-                setMaxInputLength(12);
-                return;
-            }
-            ++row;
+        for (size_t row = 0; row < listedRoomIds.size(); ++row) {
+            if (!shownAndClicked(*roomRows[row])) continue;
+            const int index = findRoom(listedRoomIds[row]);
+            if (index < 0 || rooms[index].ttl <= 0.0f || rooms[index].playerCount() >= 4) break;
+            selectedRoomId = rooms[index].roomId;
+            namingJoin = true;
+            if (room.localPlayerName == "Player") room.localPlayerName.clear();
+            setTextInputMode(TextInputField, room.localPlayerName, -160.0f, 100.0f);
+            setMaxInputLength(12);
+            return;
         }
     }
     if (namingJoin && okAct) {

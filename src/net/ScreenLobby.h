@@ -72,6 +72,8 @@ public:
     float customizeBlinkTimer = 999.0f;
     float advertTimer = 0.0f;
     std::vector<RoomEntry> rooms;
+    // Room ids of the rows shown this frame, top to bottom.
+    std::vector<int32_t> listedRoomIds;
     // The joined room as last advertised, so that a re-announce never
     // depends on the list.
     std::optional<RoomEntry> joinedRoom;

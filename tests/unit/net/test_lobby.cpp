@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "NetFixture.h"
 #include "engine/Camera.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
+#include "combat/TalentProfile.h"
 #include "net/ChatConsole.h"
 #include "net/ScreenLobby.h"
 #include "net/frontend/FrontendWiring.h"
@@ -56,7 +58,8 @@ protected:
         lobby->update(dt);
         fake.roll();
     }
-    void click(UIButton& b) {
+    // `beforeRelease` runs just before the frame that sees the button let go.
+    void click(UIButton& b, const std::function<void()>& beforeRelease = {}) {
         ASSERT_NE(b.sprite, nullptr);
         fake.mx = b.sprite->x;
         fake.my = b.sprite->y;
@@ -64,6 +67,7 @@ protected:
         fake.down[1] = true;
         frame();
         frame();
+        if (beforeRelease) beforeRelease();
         fake.down[1] = false;
         frame();
         fake.mx = fake.my = 1000;  // off every button
@@ -244,6 +248,97 @@ TEST_F(LobbyTest, HostFillsJoinedSlotsAndAnnouncesArrivalsAndDepartures) {
     for (int i = 0; i < 270; ++i) frame(1.0f / 60);
     EXPECT_FALSE(isSlotUsed(2));
     EXPECT_EQ(chatConsole().lines.front().text, "Bea has disconnected!");
+}
+
+TEST_F(LobbyTest, AUsedSlotKeepsItsAddressButItsPlayerMayAnnounceAgain) {
+    hostRoom("Den", "Ann");
+    const int32_t room = roomState().roomId;
+    deliver(makeGamePacket(room, PlayerInfoMsg{2, "Bea", 2, 0x249}), "192.0.2.40");
+    deliver(makeGamePacket(room, PlayerInfoMsg{2, "Mal", 0, 0x24B}), "192.0.2.41");
+    frame();
+    EXPECT_EQ(getSlotAddress(2), "192.0.2.40");
+    EXPECT_EQ(peerSlot(2).address.ip, ip("192.0.2.40"));
+    EXPECT_EQ(getSlotName(2), "Bea");
+    EXPECT_EQ(getSlotClass(2), 2);
+    EXPECT_EQ(chatTexts(), std::vector<std::string>{"Bea has connected!"});
+
+    // Bea accepts a new class and talents: same address, so it counts.
+    deliver(makeGamePacket(room, PlayerInfoMsg{2, "Bea2", 3, 0x24A}), "192.0.2.40");
+    frame();
+    EXPECT_EQ(getSlotName(2), "Bea2");
+    EXPECT_EQ(getSlotClass(2), 3);
+    EXPECT_EQ(packTalentCode(kDefaultTalentCode, *talentProfileOf(2, false, 0), 3), 0x24Au);
+    EXPECT_EQ(getSlotAddress(2), "192.0.2.40");
+    EXPECT_EQ(chatTexts().size(), 1u);  // no second notice
+}
+
+TEST_F(LobbyTest, AKnownRoomChangesOnlyByItsHostsAdverts) {
+    advertise(advert("Room", {false, false, false}, 2), 55);
+    frame(0.1f);
+    // Someone else claims the room: another level, taken slots at addresses
+    // of this machine, another host name.
+    RoomAdvertMsg forged = advert("Room", {true, true, false}, 3);
+    forged.ip = {"127.0.0.1", "192.0.2.1", "0.0.0.0"};
+    forged.name[0] = "Forger";
+    advertise(forged, 55, "192.0.2.66");
+    frame(0.1f);
+    ASSERT_EQ(lobby->rooms.size(), 1u);
+    const RoomEntry& e = lobby->rooms[0];
+    EXPECT_EQ(e.hostIp, kHostIp);
+    EXPECT_EQ(e.LevelByte, 2);
+    EXPECT_EQ(e.name[0], "Hosty");
+    EXPECT_EQ(e.used, (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(e.ip[0], "0.0.0.0");
+    EXPECT_NEAR(e.ttl, 0.7f, 1e-4f);  // not kept alive either
+
+    click(*lobby->roomRows[0]);
+    click(*lobby->okButton);
+    ASSERT_TRUE(lobby->inRoom);
+    EXPECT_EQ(shellState().LevelByte, 2);
+    EXPECT_EQ(roomState().localSlot, 1);
+    EXPECT_EQ(getSlotName(0), "Hosty");
+    EXPECT_EQ(getSlotAddress(0), kHostIp);
+    EXPECT_FALSE(isSlotUsed(2));
+}
+
+TEST_F(LobbyTest, SlotAddressesOfThisMachineAreNeverSentTo) {
+    RoomAdvertMsg m = advert("Room", {true, true, false}, 2);
+    m.ip = {"127.0.0.1", "192.0.2.1", "0.0.0.0"};  // loopback, and this machine's own
+    advertise(m, 56);
+    frame();
+    click(*lobby->roomRows[0]);
+    click(*lobby->okButton);
+    ASSERT_TRUE(lobby->inRoom);
+    EXPECT_EQ(roomState().localSlot, 3);
+    EXPECT_FALSE(isSlotUsed(1));
+    EXPECT_FALSE(isSlotUsed(2));
+    for (int i = 0; i < 90; ++i) frame(1.0f / 60);  // a heartbeat or two
+    ASSERT_FALSE(sentPackets(static_cast<int>(PacketType::Heartbeat)).empty());
+    for (const auto& [packet, to] : sentPackets())
+        EXPECT_TRUE(to.ip == ip(kHostIp) || to.ip == plat::kIpv4Broadcast)
+            << plat::formatIpv4(to.ip) << " type " << packet.type;
+}
+
+TEST_F(LobbyTest, AClickMeansTheRowAsDrawnWhileAnEntryExpires) {
+    // Row 0 is Alpha, row 1 Beta; Alpha runs out in the frame that sees the click.
+    const struct {
+        int row;
+        int32_t selected;  // 0: no join dialog
+    } cases[] = {{0, 0}, {1, 22}};
+    for (const auto& c : cases) {
+        lobby.reset();
+        lobby = std::make_unique<ScreenLobby>();
+        advertise(advert("Alpha"), 11);
+        advertise(advert("Beta"), 22, "192.0.2.21");
+        frame();
+        click(*lobby->roomRows[c.row], [this] {
+            lobby->rooms[0].ttl = 0.001f;
+            lobby->rooms[1].ttl = 10.0f;
+        });
+        ASSERT_EQ(lobby->rooms.size(), 1u) << c.row;
+        EXPECT_EQ(lobby->namingJoin, c.selected != 0) << c.row;
+        EXPECT_EQ(lobby->selectedRoomId, c.selected) << c.row;
+    }
 }
 
 TEST_F(LobbyTest, CountdownPostsSixLinesThenStartsTheGame) {

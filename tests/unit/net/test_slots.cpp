@@ -36,6 +36,8 @@ TEST_F(SlotsTest, OccupyingTakesOnlyAUsableAddress) {
         {"255.255.255.255", false}, {"224.0.0.1", false},     {"192.0.2.300", false},
         {"1.2.3", false},           {"", false},              {"localhost", false},
         {" 192.0.2.7", false},      {"192.0.2.7x", false},    {"0.1.2.3", false},
+        // This machine: loopback and its own address (the fake network's 192.0.2.1).
+        {"127.0.0.1", false},       {"127.9.9.9", false},     {"192.0.2.1", false},
     };
     for (const Case& c : cases) {
         initPlayerSlots();
