@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -123,8 +124,18 @@ TEST_F(TransportProcessTest, AForkedChildThatExitsLeavesTheSocketsToTheGame) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(0);  // the static destructors run, as after an X error in a box
+    // A child that joined a thread it does not have would hang: give it 10 s.
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int i = 0; i < 1000 && ended == 0; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child did not end";
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(record->shutdownsByOthers.load(), 0);
     EXPECT_EQ(record->shutdownsByParent.load(), 0);
