@@ -25,7 +25,7 @@ namespace {
 // socket (close-on-exec does not act on a fork). Were the game killed while
 // its box is up, that child would keep the guard and every later start would
 // find the game "already running". So every child lets go of the guard, and
-// dies with the game.
+// dies with the game (a box of a second start too).
 struct ForkState {
     std::atomic<int> guardFd{-1};
     std::atomic<pid_t> parent{0};
@@ -51,6 +51,10 @@ void inForkedChild() {
 
 }  // namespace
 
+SdlSystem::SdlSystem() {
+    std::call_once(forkState.handlers, [] { ::pthread_atfork(beforeFork, nullptr, inForkedChild); });
+}
+
 SdlSystem::~SdlSystem() { releaseInstanceGuard(); }
 
 GuardResult SdlSystem::acquireInstanceGuard(const std::string& name, int waitMs, int& errorCode) {
@@ -74,7 +78,6 @@ GuardResult SdlSystem::acquireInstanceGuard(const std::string& name, int waitMs,
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0) {
-            std::call_once(forkState.handlers, [] { ::pthread_atfork(beforeFork, nullptr, inForkedChild); });
             guardSocket_ = fd;
             forkState.guardFd = fd;
             return GuardResult::Acquired;
