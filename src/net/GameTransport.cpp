@@ -1,5 +1,6 @@
 #include "net/GameTransport.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ bool sendToSlot(int slot, const GamePacket& packet) {
 }
 
 void receiveLoop() {
+    ::pthread_setname_np(::pthread_self(), "net-receive");  // for tools that list threads
     int failures = 0;
     while (state.running) {
         if (receivePacket()) {
