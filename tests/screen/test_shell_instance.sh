@@ -11,6 +11,7 @@ for tool in Xvfb xdotool xwininfo; do
 done
 [ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: $GAME or $XCLOSE is not built"; exit 77; }
 
+source "$(dirname "$0")/lib.sh"  # box_cause; the set-up here is its own
 work=$(mktemp -d)
 xvfb_pid="" pids=() namespaces=()
 cleanup() {
@@ -64,7 +65,8 @@ wait "$second"
 code=$?
 [ "$code" -eq 1 ] || fail "the second start ended with $code, not 1"
 grep -q "Tessarandel is already running!" "$work/second.log" || fail "no 'already running' line on stderr"
-[ -n "$box" ] || fail "no box titled Error"
+[ -n "$box" ] || fail "no box titled Error
+$(box_cause "$work/second.log")"
 echo "PASS: a second start in the same namespace ends with 1"
 
 if [ ${#namespaces[@]} -eq 0 ]; then
