@@ -9,15 +9,9 @@
 # fullscreen, which reloads the shaders.
 set -uo pipefail
 
-GAME=$(realpath "${TS_GAME:-${TS_BIN_DIR:-build/bin}/tessarandel}" 2>/dev/null)
-XCLOSE=${TS_BIN_DIR:-build/bin}/xclose
-for tool in Xvfb xdotool xwininfo xlsfonts import convert; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: the game or xclose is not built"; exit 77; }
-grep -q 'Room was Closed' "$GAME" || { echo "SKIP: $GAME does not contain the front end yet"; exit 77; }
-XCLOSE=$(realpath "$XCLOSE")
 source "$(dirname "$0")/lib.sh"
+screen_require xdotool xwininfo xlsfonts import convert
+grep -q 'Room was Closed' "$GAME" || { echo "SKIP: $GAME does not contain the front end yet"; exit 77; }
 screen_setup box
 
 # The game's folder: data/ by links, the shaders copied so that one can go.
@@ -32,7 +26,7 @@ shader=data/shaders/blur.fx
 [ -f "$shader" ] || fail "no $shader to take away"
 
 game_window() { xdotool search --name '^Tessarandel$' 2>/dev/null | head -1; }
-box_window() { xwininfo -root -children | awk '/"ShaderFx Error"/ {print $1; exit}'; }
+box_window() { xwininfo -root -children | awk '/"ShaderFx Error":/ {print $1; exit}'; }
 # The game's own processes: it and its children.
 children() { ps -o pid= --ppid "$1" 2>/dev/null | tr -d ' '; }
 
@@ -104,11 +98,5 @@ case ${wchan:-0} in
   *) fail "the receive thread no longer waits for datagrams (it is in $wchan)" ;;
 esac
 [ -z "$(children "$game_pid")" ] || fail "the game has processes left: $(children "$game_pid")"
-"$XCLOSE" "$(game_window)" || fail "could not ask the game window to close"
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not close after its box was destroyed"
-wait "$game_pid"
-code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code after the box was destroyed"
+close_game "$(game_window)" "after the box was destroyed" 5
 echo "PASS: a box destroyed from outside leaves no process and nothing spinning"
