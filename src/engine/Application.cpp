@@ -60,6 +60,7 @@ bool Application::createMainWindow() {
 bool Application::createDevice() {
     if (!graphics_.createDevice()) {
         std::printf("Could not create the graphics device.\n");
+        system_.messageBox("Error", "The game needs to reload. Please restart and try again.");
         return false;
     }
     services_.draw->initGraphics(false);  // failures are reported by the loader itself

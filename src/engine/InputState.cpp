@@ -11,6 +11,21 @@ InputState state;
 
 bool validKey(int vk) { return vk >= 0 && vk < plat::vk::kKeyCount; }
 
+void press(int vk) {
+    if (state.currentKeys[vk] == 0 || state.releaseAtRollOver[vk]) state.pressedSinceRollOver[vk] = 1;
+    state.currentKeys[vk] = 1;
+    state.releaseAtRollOver[vk] = 0;
+}
+
+// A key pressed since the last roll-over stays down until it, so the update
+// in between sees a click shorter than a frame.
+void release(int vk) {
+    if (state.pressedSinceRollOver[vk])
+        state.releaseAtRollOver[vk] = 1;
+    else
+        state.currentKeys[vk] = 0;
+}
+
 // The window reports the mouse in back-buffer pixels whatever its own size
 // (it maps through the letterbox), so the client area here is 1024 x 768.
 Vec2 clientToScreen(Vec2 client) {
@@ -24,10 +39,16 @@ void initInput() {
     state.currentKeys.fill(0);
     state.previousKeys.fill(0);
     state.mouseClientPos = {0.0f, 0.0f};
+    state.pressedSinceRollOver.fill(0);
+    state.releaseAtRollOver.fill(0);
 }
 
 void updateInput(const plat::Window& window) {
     state.previousKeys = state.currentKeys;
+    for (int vk = 0; vk < plat::vk::kKeyCount; ++vk)
+        if (state.releaseAtRollOver[vk]) state.currentKeys[vk] = 0;
+    state.pressedSinceRollOver.fill(0);
+    state.releaseAtRollOver.fill(0);
     // Polled after the copy: their previous value is last frame's poll.
     for (int vk : {plat::vk::LeftShift, plat::vk::RightShift, plat::vk::LeftControl,
                    plat::vk::RightControl, plat::vk::Alt})
@@ -42,16 +63,22 @@ bool isKeyTriggered(int vk) {
 }
 
 void onKeyDown(int vk) {
-    if (validKey(vk)) state.currentKeys[vk] = 1;
+    if (validKey(vk)) press(vk);
 }
 void onKeyUp(int vk) {
-    if (validKey(vk)) state.currentKeys[vk] = 0;
+    if (validKey(vk)) release(vk);
 }
 
 void onMouseMessage(float x, float y, unsigned buttons) {
     state.mouseClientPos = {x, y};
-    state.currentKeys[plat::vk::LeftButton] = (buttons & plat::MouseLeft) ? 1 : 0;
-    state.currentKeys[plat::vk::RightButton] = (buttons & plat::MouseRight) ? 1 : 0;
+    const struct { int vk; unsigned bit; } kButtons[] = {
+        {plat::vk::LeftButton, plat::MouseLeft}, {plat::vk::RightButton, plat::MouseRight}};
+    for (auto b : kButtons) {
+        if (buttons & b.bit)
+            press(b.vk);
+        else
+            release(b.vk);
+    }
 }
 
 void onMouseWheel(int delta) { state.mouseWheel = static_cast<float>(delta); }

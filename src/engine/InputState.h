@@ -1,7 +1,9 @@
 #pragma once
 // A polled snapshot of keyboard and mouse. Window events write the current
 // keys as they arrive; once a frame updateInput rolls them into the previous
-// keys, so a press is "triggered" for one update and "held" after it.
+// keys, so a press is "triggered" for one update and "held" after it. A press
+// and release that both arrive between two updates still count as down for
+// the update after them: the release waits for the roll-over.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +22,10 @@ struct InputState {
     Vec2 mouseScreenPos{0.0f, 0.0f};  // virtual screen, origin at the centre, y up
     Vec2 mouseWorldPos{0.0f, 0.0f};
     float mouseWheel = 0.0f;  // the last wheel delta, multiples of 120
+    // Keys pressed since the last roll-over, and those of them already
+    // released again (they read as down until the roll-over).
+    std::array<uint8_t, plat::vk::kKeyCount> pressedSinceRollOver{};
+    std::array<uint8_t, plat::vk::kKeyCount> releaseAtRollOver{};
 
     void reset() { *this = InputState{}; }
 };

@@ -1,5 +1,10 @@
 #include "net/GameTransport.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/Random.h"
@@ -27,14 +32,41 @@ bool sendToSlot(int slot, const GamePacket& packet) {
 }
 
 void receiveLoop() {
-    while (state.running) receivePacket();
+    ::pthread_setname_np(::pthread_self(), "net-receive");  // for tools that list threads
+    int failures = 0;
+    while (state.running) {
+        if (receivePacket()) {
+            failures = 0;
+            continue;
+        }
+        // A socket that fails at once every time (shut down under us) would
+        // spin a core: wait longer after each failure in a row, up to 64 ms.
+        failures = std::min(failures + 1, 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 << (failures - 1)));
+    }
     resetPeerSlots();
     clearPacketQueues();
 }
 
+// What a forked child leaves untouched on its way out; kept reachable, never freed.
+struct Abandoned {
+    std::unique_ptr<plat::UdpSocket> sendSocket, receiveSocket;
+    std::unique_ptr<VoiceChat> voiceChat;
+    std::thread receiveThread;
+};
+// volatile: the store must stay although nothing reads it back.
+Abandoned* volatile abandoned = nullptr;
+
 }  // namespace
 
 TransportState::~TransportState() {
+    if (ownerPid != 0 && ownerPid != ::getpid()) {
+        // A forked child exiting: the sockets and the thread are the
+        // parent's, and a shutdown here would shut them for the parent too.
+        abandoned = new Abandoned{std::move(sendSocket), std::move(receiveSocket), std::move(voiceChat),
+                                  std::move(receiveThread)};
+        return;
+    }
     // A thread still running at exit would terminate the program.
     if (receiveThread.joinable()) {
         running = false;
@@ -77,6 +109,7 @@ int initNetwork() {
     resetPeerSlots();
     if (!state.socketFactory) return 1;
     state.started = true;
+    state.ownerPid = ::getpid();
 
     state.sendSocket = state.socketFactory->createSocket();
     state.receiveSocket = state.socketFactory->createSocket();
@@ -115,33 +148,35 @@ void stopNetwork() {
     if (state.receiveSocket) state.receiveSocket->close();
     state.receiveSocket.reset();
     state.started = false;
+    state.ownerPid = 0;
 }
 
-void receivePacket() {
+bool receivePacket() {
     plat::SocketAddress from;
     int length = state.receiveSocket
                      ? state.receiveSocket->receiveFrom(state.receiveBuffer.data(),
                                                         state.receiveBuffer.size(), from)
                      : -1;
-    if (length < 0) return;
+    if (length < 0) return false;
     // Only the true length counts: a short datagram would leave stale bytes
     // of the previous one in the buffer, and a long one is cut by the copy.
     if (static_cast<size_t>(length) != kPacketSize) {
         messageStats().wrongLength.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return true;
     }
     std::optional<GamePacket> packet = decodePacket(state.receiveBuffer.data(), kPacketSize);
     if (!packet) {
         messageStats().badEnvelope.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return true;
     }
-    if (!isAcceptablePacket(*packet)) return;
+    if (!isAcceptablePacket(*packet)) return true;
 
     std::lock_guard lock(state.queueMutex);
     auto& queue = state.queues[static_cast<size_t>(packet->type)];
-    if (queue.size() >= kQueueLimit) return;  // dropped and not acknowledged
+    if (queue.size() >= kQueueLimit) return true;  // dropped and not acknowledged
     queue.push_back({*packet, plat::formatIpv4(from.ip)});
     if (packet->ackId != 0) sendToPeers(makeAckPacket(packet->ackId));
+    return true;
 }
 
 bool sendToPeers(const GamePacket& packet) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/types.h>
+
 #include "net/GamePacket.h"
 #include "platform/UdpSocket.h"
 
@@ -65,6 +67,9 @@ struct TransportState {
     std::atomic<bool> running{false};
     std::thread receiveThread;
     bool started = false;
+    // The process that opened the sockets. A forked child shares them (a
+    // message box is shown from one) and must never shut them down.
+    pid_t ownerPid = 0;
 
     TransportState() = default;
     TransportState(const TransportState&) = delete;
@@ -107,5 +112,6 @@ void activatePeerSlot(int slot, uint32_t ip);
 void deactivatePeerSlot(int slot);
 PeerSlot peerSlot(int slot);
 
-// One receive, check and file; the receive thread's step.
-void receivePacket();
+// One receive, check and file; the receive thread's step. False when the
+// receive itself failed (the thread then waits a little before the next).
+bool receivePacket();

@@ -1,6 +1,8 @@
 // The application shell end to end on the null backend.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/InputState.h"
 #include "engine/ShellState.h"
 #include "engine/SoundTable.h"
@@ -17,13 +19,17 @@ namespace {
 struct Probe {
     std::vector<float> steps;
     int built = 0, deleted = 0;
+    std::function<void()> onUpdate;
 };
 
 class ProbeScreen : public GameScreen {
 public:
     explicit ProbeScreen(Probe& p) : probe_(p) { ++probe_.built; }
     ~ProbeScreen() override { ++probe_.deleted; }
-    void update(float dt) override { probe_.steps.push_back(dt); }
+    void update(float dt) override {
+        probe_.steps.push_back(dt);
+        if (probe_.onUpdate) probe_.onUpdate();
+    }
     void draw() override {}
 
 private:
@@ -104,6 +110,13 @@ TEST(Shell, WithoutADeviceTheManagerIsBuiltAndTheLoopSkipped) {
         EXPECT_EQ(app.run(), 0);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, windowFails ? "" : "Could not create the graphics device.\n");
+        if (windowFails) {
+            EXPECT_TRUE(h.system.boxes.empty());
+        } else {
+            ASSERT_EQ(h.system.boxes.size(), 1u);
+            EXPECT_EQ(h.system.boxes[0].title, "Error");
+            EXPECT_EQ(h.system.boxes[0].text, "The game needs to reload. Please restart and try again.");
+        }
         EXPECT_EQ(h.network.slotInits, 1);  // the manager was constructed
         EXPECT_FALSE(h.network.running);    // and destroyed
         EXPECT_EQ(failing.frames + h.graphics.frames, 0);
@@ -178,6 +191,32 @@ TEST(Shell, WindowEventsFeedTheInputState) {
     h.step();
     EXPECT_EQ(in.currentKeys['W'], 0);
     EXPECT_FALSE(isKeyHeld('W'));
+}
+
+TEST(Shell, APressAndReleaseBetweenTwoFramesIsSeenByTheScreenOnce) {
+    // A key, or a mouse button with its event bit.
+    const struct { const char* what; int vk; unsigned bit; } cases[] = {
+        {"key", 'Q', 0}, {"left button", plat::vk::LeftButton, plat::MouseLeft},
+        {"right button", plat::vk::RightButton, plat::MouseRight},
+    };
+    for (auto c : cases) {
+        Probe probe;
+        std::vector<std::string> seen;
+        probe.onUpdate = [&] { seen.push_back(isKeyTriggered(c.vk) ? "triggered" : isKeyHeld(c.vk) ? "held" : "up"); };
+        Harness h(probeFactory(probe));
+        ASSERT_TRUE(h.start());
+        h.setFrameSeconds(0.5);  // a slow frame: both events wait for the same pump
+        h.step();
+        if (c.bit == 0) {
+            h.keyDown(c.vk);
+            h.keyUp(c.vk);
+        } else {
+            h.window.pushMouse(plat::EventType::MouseButtonDown, 100, 100, c.bit);
+            h.window.pushMouse(plat::EventType::MouseButtonUp, 100, 100, 0);
+        }
+        h.step(2);
+        EXPECT_EQ(seen, (std::vector<std::string>{"up", "triggered", "up"})) << c.what;
+    }
 }
 
 TEST(Shell, AnEventFilterSeesEventsFirstAndCanKeepThem) {

@@ -18,52 +18,6 @@ grep -q 'Room was Closed' "$GAME" || { echo "SKIP: $GAME does not contain the fr
 source "$(dirname "$0")/lib.sh"
 screen_setup front keep
 
-# The middle of the screen as a small grey picture, and the mean difference
-# of two such pictures (0 .. 1).
-shot() { import -window root "$work/full.png" 2>/dev/null &&
-  convert "$work/full.png" -crop 640x400+320+312 -resize 64x40! -colorspace Gray "$work/$1.png"; }
-differ() { convert "$work/$1.png" "$work/$2.png" -compose difference -composite -format '%[fx:mean]' info:; }
-brightest() { shot probe && convert "$work/probe.png" -format '%[fx:maxima]' info:; }
-
-# start_game: runs the game, waits for its window and for the first picture
-# (the software renderer in a sanitizer build loads slowly); t0 is then.
-start_game() {
-  "${run[@]}" "$GAME" >"$work/game.log" 2>&1 &
-  game_pid=$!
-  for _ in $(seq 100); do
-    xdotool search --name '^Tessarandel$' >/dev/null 2>&1 && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
-  done
-  xdotool search --name '^Tessarandel$' >/dev/null 2>&1 || fail "no window titled Tessarandel"
-  local shown=""
-  for _ in $(seq 300); do
-    awk -v b="$(brightest)" 'BEGIN{exit !(b > 0.02)}' && shown=yes && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its first picture"
-    sleep 0.1
-  done
-  [ -n "$shown" ] || fail "the first splash never showed"
-}
-
-# Without a window manager the keyboard follows the pointer: move it into the
-# fullscreen window before typing.
-press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
-point_in() { xdotool mousemove 10 10; sleep 0.1; xdotool mousemove 640 512; sleep 0.1; }
-
-# quit_from_menu WHAT: Escape then Enter must end the game with 0 within 3 s.
-quit_from_menu() {
-  point_in
-  press Escape
-  sleep 0.4
-  press Return
-  for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1: Escape and Enter did not quit (not on the main menu?)"
-  wait "$game_pid"
-  local code=$?
-  game_pid=""
-  [ "$code" -eq 0 ] || fail "$1: exit code $code"
-}
-
 # 1. No key at all: the first splash gives way by itself, and a picture
 # that then stays is the menu, with its sprites where they belong. (The 3 s and 2 s are measured headless: a
 # software renderer in a sanitizer build stretches the first frames here.)

@@ -4,12 +4,8 @@
 # different namespaces both run.
 set -uo pipefail
 
-GAME=${TS_BIN_DIR:-build/bin}/tessarandel
-XCLOSE=${TS_BIN_DIR:-build/bin}/xclose
-for tool in Xvfb xdotool xwininfo; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: $GAME or $XCLOSE is not built"; exit 77; }
+source "$(dirname "$0")/lib.sh"  # the set-up here is its own
+screen_require xdotool xwininfo xlsfonts
 
 work=$(mktemp -d)
 xvfb_pid="" pids=() namespaces=()
@@ -22,11 +18,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/*.log; do [ -f "$f" ] && sed "s|^|  $(basename "$f"): |" "$f"; done; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" LIBGL_ALWAYS_SOFTWARE=1
+screen_xvfb "$work"
+export LIBGL_ALWAYS_SOFTWARE=1
 
 windows() { xwininfo -root -children | grep -c "\"$1\""; }
 wait_windows() {  # name count
@@ -49,13 +42,7 @@ wait_windows Tessarandel 1 || fail "the first game opened no window"
 "${in_ns[@]}" "$GAME" >"$work/second.out" 2>"$work/second.log" &
 second=$!
 pids+=($second)
-box=""
-for _ in $(seq 100); do
-  box=$(xwininfo -root -children | awk '/"Error"/ {print $1; exit}')
-  [ -n "$box" ] && break
-  kill -0 "$second" 2>/dev/null || break
-  sleep 0.1
-done
+box=$(wait_box Error "$second")
 [ "$(windows Tessarandel)" -eq 1 ] || fail "the second start opened a game window"
 [ -n "$box" ] && "$XCLOSE" "$box"
 for _ in $(seq 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
@@ -64,7 +51,8 @@ wait "$second"
 code=$?
 [ "$code" -eq 1 ] || fail "the second start ended with $code, not 1"
 grep -q "Tessarandel is already running!" "$work/second.log" || fail "no 'already running' line on stderr"
-[ -n "$box" ] || fail "no box titled Error"
+[ -n "$box" ] || fail "no box titled Error
+$(box_cause "$work/second.log")"
 echo "PASS: a second start in the same namespace ends with 1"
 
 if [ ${#namespaces[@]} -eq 0 ]; then

@@ -4,16 +4,11 @@
 # process with exit code 0 at once.
 set -uo pipefail
 
-GAME=${TS_BIN_DIR:-build/bin}/tessarandel
-XCLOSE=${TS_BIN_DIR:-build/bin}/xclose
-for tool in Xvfb xdotool xwininfo xprop import convert; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -x "$GAME" ] && [ -x "$XCLOSE" ] || { echo "SKIP: $GAME or $XCLOSE is not built"; exit 77; }
+source "$(dirname "$0")/lib.sh"
+screen_require xdotool xwininfo xprop import convert
 
 # As root the game runs in a network namespace of its own, so that it can
 # never talk to the machine's network.
-source "$(dirname "$0")/lib.sh"
 screen_setup shell
 
 "${run[@]}" "$GAME" >"$work/game.log" 2>&1 &
@@ -58,11 +53,5 @@ done
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
 
 # Close as the window's close button does; the loop ends within a frame or two.
-"$XCLOSE" "$window" || fail "could not ask the window to close"
-for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "still running 3 s after the window was closed"
-wait "$game_pid"
-code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code after closing the window"
+close_game "$window" "closing the window"
 echo "PASS: window, fullscreen, black start then the first screen, close with 0"

@@ -55,6 +55,10 @@ int PosixUdpSocket::receiveFrom(uint8_t* buffer, size_t capacity, SocketAddress&
         n = ::recvfrom(fd_, buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sa), &len);
     } while (n < 0 && errno == EINTR && !shutDown_);
     if (n < 0 || shutDown_) return -1;
+    // No datagram and no sender: the socket was shut down for reading (by
+    // another process sharing it, since shutDown_ is not set here). Every
+    // later receive returns at once the same way, so report it as the error it is.
+    if (n == 0 && len == 0) return -1;
     from.ip = ntohl(sa.sin_addr.s_addr);
     from.port = ntohs(sa.sin_port);
     return static_cast<int>(n);

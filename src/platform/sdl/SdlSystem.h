@@ -9,6 +9,7 @@ namespace plat {
 
 class SdlSystem : public System {
 public:
+    SdlSystem();
     ~SdlSystem() override;
     GuardResult acquireInstanceGuard(const std::string& name, int waitMs, int& errorCode) override;
     void releaseInstanceGuard() override;

@@ -30,9 +30,13 @@ TEST_F(InputTest, APressIsTriggeredForOneUpdateThenHeld) {
     onKeyUp('Q');
     EXPECT_FALSE(isKeyHeld('Q'));
     EXPECT_FALSE(isKeyTriggered('Q'));
-    // Down and up within one message pump is never seen.
+    // Down and up within one message pump is seen for one update, then gone.
     onKeyDown('E');
     onKeyUp('E');
+    EXPECT_TRUE(isKeyTriggered('E'));
+    updateInput(window);
+    EXPECT_EQ(inputState().currentKeys['E'], 0);
+    EXPECT_FALSE(isKeyHeld('E'));
     EXPECT_FALSE(isKeyTriggered('E'));
     // Codes outside the table are ignored, never written.
     for (int bad : {-1, 256, 100000}) {
@@ -60,16 +64,28 @@ TEST_F(InputTest, ModifiersArePolledAfterTheRollOver) {
 }
 
 TEST_F(InputTest, MouseButtonsFollowEveryMouseMessage) {
+    InputState& in = inputState();
     onMouseMessage(10, 10, plat::MouseLeft | plat::MouseRight);
-    EXPECT_EQ(inputState().currentKeys[plat::vk::LeftButton], 1);
-    EXPECT_EQ(inputState().currentKeys[plat::vk::RightButton], 1);
+    EXPECT_EQ(in.currentKeys[plat::vk::LeftButton], 1);
+    EXPECT_EQ(in.currentKeys[plat::vk::RightButton], 1);
+    updateInput(window);
+    // Released after a roll-over that saw it down: up at once.
     onMouseMessage(12, 10, plat::MouseLeft | plat::MouseMiddle);
-    EXPECT_EQ(inputState().currentKeys[plat::vk::RightButton], 0);
-    // A release the window never saw pressed still clears.
-    inputState().reset();
+    EXPECT_EQ(in.currentKeys[plat::vk::RightButton], 0);
+    EXPECT_EQ(in.currentKeys[plat::vk::LeftButton], 1);
+    // Pressed, released and pressed again before the roll-over: still down after it.
+    onMouseMessage(12, 10, plat::MouseRight);
     onMouseMessage(12, 10, 0);
-    EXPECT_EQ(inputState().currentKeys[plat::vk::RightButton], 0);
-    EXPECT_EQ(inputState().currentKeys[plat::vk::LeftButton], 0);
+    onMouseMessage(12, 10, plat::MouseRight);
+    updateInput(window);
+    EXPECT_TRUE(isKeyHeld(plat::vk::RightButton));
+    EXPECT_EQ(in.currentKeys[plat::vk::LeftButton], 0);
+    // A release the window never saw pressed (the press was outside it) still clears.
+    in.reset();
+    in.currentKeys[plat::vk::RightButton] = 1;
+    onMouseMessage(12, 10, 0);
+    EXPECT_EQ(in.currentKeys[plat::vk::RightButton], 0);
+    EXPECT_EQ(in.currentKeys[plat::vk::LeftButton], 0);
 }
 
 TEST_F(InputTest, MouseToScreenAndWorld) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "platform/IconFile.h"
 #include "platform/sdl/SdlSystem.h"
@@ -33,7 +37,62 @@ TEST(InstanceGuard, ABoxWithoutADisplayNeverBlocksAndEchoesToStderr) {
     unsetenv("WAYLAND_DISPLAY");
     testing::internal::CaptureStderr();
     plat::SdlSystem().messageBox("Error", "Tessarandel is already running!");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Tessarandel is already running!\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Error: Tessarandel is already running!\n", 0), 0u) << err;
+    EXPECT_NE(err.find("The message box could not be shown: "), std::string::npos) << "and why not";
+}
+
+// SDL shows its boxes from a forked child: such a child must not keep the
+// guard, nor live on once the game is gone.
+TEST(InstanceGuard, AForkedChildNeitherKeepsTheGuardNorOutlivesTheGame) {
+    int error = 0;
+    {
+        plat::SdlSystem holder;
+        ASSERT_EQ(holder.acquireInstanceGuard(guardName(), 100, error), plat::GuardResult::Acquired);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::sleep(30);
+            ::_exit(0);
+        }
+        holder.releaseInstanceGuard();
+        EXPECT_EQ(plat::SdlSystem().acquireInstanceGuard(guardName(), 100, error), plat::GuardResult::Acquired)
+            << "the child still holds the guard";
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+
+    // A game (here a child of the test) that holds the guard starts a box
+    // process and is killed; the box process must end with it. It holds the
+    // write end of `alive`, so the read end sees EOF once it is gone.
+    int alive[2], pidPipe[2];
+    ASSERT_EQ(::pipe(alive), 0);
+    ASSERT_EQ(::pipe(pidPipe), 0);
+    pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        plat::SdlSystem system;
+        if (system.acquireInstanceGuard(guardName() + "-game", 100, error) != plat::GuardResult::Acquired) ::_exit(2);
+        pid_t box = ::fork();
+        if (box == 0) {
+            ::sleep(30);
+            ::_exit(0);
+        }
+        (void)!::write(pidPipe[1], &box, sizeof box);
+        ::raise(SIGKILL);
+    }
+    ::close(alive[1]);
+    ::close(pidPipe[1]);
+    pid_t box = 0;
+    ASSERT_EQ(::read(pidPipe[0], &box, sizeof box), static_cast<ssize_t>(sizeof box));
+    ::waitpid(game, nullptr, 0);
+    pollfd p{alive[0], POLLIN, 0};
+    int ready = ::poll(&p, 1, 10000);
+    char c;
+    EXPECT_TRUE(ready == 1 && ::read(alive[0], &c, 1) == 0) << "the box process outlived the game";
+    ::kill(box, SIGKILL);
+    ::close(alive[0]);
+    ::close(pidPipe[0]);
 }
 
 TEST(SystemClock, CounterMovesForward) {

@@ -4,6 +4,9 @@
 #include <future>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/sdl/PosixUdpSocket.h"
 
 using namespace plat;
@@ -88,4 +91,31 @@ TEST_F(PosixUdpTest, ShutdownWakesABlockedReceiveAndLaterCallsFail) {
     rx->close();
     EXPECT_EQ(rx->localPort(), 0);
     EXPECT_TRUE(tx->setBroadcast(true));
+}
+
+TEST_F(PosixUdpTest, AShutdownByAnotherProcessSharingTheSocketIsAnErrorNotAnEmptyDatagram) {
+    // An empty datagram is a datagram: length 0, with its sender.
+    ASSERT_TRUE(tx->bind(0));
+    uint8_t buf[160] = {};
+    SocketAddress from;
+    ASSERT_EQ(tx->sendTo(buf, 0, rxAddress()), 0);
+    EXPECT_EQ(rx->receiveFrom(buf, sizeof buf, from), 0);
+    EXPECT_EQ(from, (SocketAddress{0x7F000001u, tx->localPort()}));
+
+    // A forked child (one that shows a message box, say) shuts the shared socket down.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rx->shutdown();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    auto pending = std::async(std::launch::async, [&] {
+        uint8_t b[160];
+        SocketAddress f;
+        return rx->receiveFrom(b, sizeof b, f);
+    });
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(pending.get(), -1);
 }
