@@ -105,7 +105,7 @@ struct Layout<HeartbeatMsg> {
     static constexpr PacketType type = PacketType::Heartbeat;
     static void fields(auto& v, auto& m) {
         v.flag(0, m.ready);
-        v.i32(4, m.slot, isSlot);
+        v.i32(4, m.slot);  // any value: a beat naming no slot still reports its wait-over
         v.flag(8, m.waitOver);
     }
 };

@@ -15,7 +15,7 @@
 
 struct HeartbeatMsg {
     bool ready = false;
-    int32_t slot = 0;
+    int32_t slot = 0;  // as sent: any value, readers check it before use
     bool waitOver = false;
     bool operator==(const HeartbeatMsg&) const = default;
 };
