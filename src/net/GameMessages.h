@@ -1,8 +1,9 @@
 #pragma once
 // The payload record of every message type, its encoder, and its decoder.
-// Encoders fill a packet field by field; decoders check every index, enum
-// range, float and text of their type and return nothing for a message that
-// must not be trusted (every message from the network is outside input).
+// One field list per type gives each field's offset, kind and valid range;
+// encoders write by it, decoders read and check every index, enum range,
+// float and text by it and return nothing for a message that must not be
+// trusted (every message from the network is outside input).
 
 #include <array>
 #include <atomic>
@@ -14,7 +15,7 @@
 
 struct HeartbeatMsg {
     bool ready = false;
-    int32_t slot = 0;
+    int32_t slot = 0;  // as sent: any value, readers check it before use
     bool waitOver = false;
     bool operator==(const HeartbeatMsg&) const = default;
 };

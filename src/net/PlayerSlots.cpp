@@ -34,8 +34,11 @@ void receiveHeartbeats() {
         if (q.packet.roomId != state.roomId) continue;
         std::optional<HeartbeatMsg> hb = decodeHeartbeat(q.packet);
         if (!hb) continue;
-        if (state.slots.used[hb->slot]) state.slots.liveness[hb->slot] = kHeartbeatLiveness;
-        state.slots.ready[hb->slot] = hb->ready;
+        // The slot comes from the network: one outside 0..3 changes no slot.
+        if (validSlot(hb->slot)) {
+            if (state.slots.used[hb->slot]) state.slots.liveness[hb->slot] = kHeartbeatLiveness;
+            state.slots.ready[hb->slot] = hb->ready;
+        }
         if (hb->waitOver) state.peerWaitOver = true;
     }
 }

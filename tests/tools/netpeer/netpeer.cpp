@@ -59,7 +59,8 @@ Datagram heartbeat(uint32_t room, int slot, bool ready, bool waitOver) {
 }
 
 // Every kind of bad datagram the game must survive. None of them may be
-// taken for a ready heartbeat of slot 1 or a wait-over report.
+// taken for a ready heartbeat of slot 1; only the well-formed heartbeats of
+// slots outside 0..3 (cases 9 and 10) may report their wait-over.
 std::vector<uint8_t> malformed(int i, uint32_t room, uint32_t& seed) {
     Datagram d;
     switch (i % 17) {

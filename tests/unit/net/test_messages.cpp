@@ -293,8 +293,9 @@ TEST(GameMessages, OutOfRangeOrNonFiniteFieldsAreRejected) {
     };
     const Case cases[] = {
         {"heartbeat slot 3", makeGamePacket(1, HeartbeatMsg{false, 3, false}), true},
-        {"heartbeat slot 4", makeGamePacket(1, HeartbeatMsg{false, 4, true}), false},
-        {"heartbeat slot -1", makeGamePacket(1, HeartbeatMsg{false, -1, true}), false},
+        // A heartbeat naming no slot still carries its wait-over.
+        {"heartbeat slot 4", makeGamePacket(1, HeartbeatMsg{false, 4, true}), true},
+        {"heartbeat slot -1", makeGamePacket(1, HeartbeatMsg{false, -1, true}), true},
         {"player info class 4", makeGamePacket(1, PlayerInfoMsg{1, "x", 4, 0}), false},
         {"player info slot 4", makeGamePacket(1, PlayerInfoMsg{4, "x", 0, 0}), false},
         {"chat system sender 4", makeGamePacket(1, ChatMsg{4, 0, "x"}), true},

@@ -105,6 +105,24 @@ TEST_F(SlotsTest, HeartbeatsKeepSlotsAliveAndCarryReadiness) {
     EXPECT_TRUE(roomState().peerWaitOver);
 }
 
+TEST_F(SlotsTest, AHeartbeatNamingNoSlotOnlyReportsItsWaitOver) {
+    occupySlot(1, "192.0.2.11");
+    heartbeat(2, true);
+    frames(1, 0.5f);
+    const PlayerSlotTable before = roomState().slots;
+    for (int32_t slot : {4, 7, 9, -1, -4, INT32_MAX, INT32_MIN}) {
+        roomState().peerWaitOver = false;
+        heartbeat(slot, false, true);
+        heartbeat(slot, true, false);
+        updateConnections(0.0f);
+        EXPECT_TRUE(roomState().peerWaitOver) << slot;
+        EXPECT_EQ(roomState().slots.used, before.used) << slot;
+        EXPECT_EQ(roomState().slots.liveness, before.liveness) << slot;
+        EXPECT_EQ(roomState().slots.ready, before.ready) << slot;
+        EXPECT_EQ(roomState().roomId, kRoom) << slot;
+    }
+}
+
 TEST_F(SlotsTest, HeartbeatsLeaveOnceASecondOnlyTowardsPeers) {
     roomState().localSlot = 2;
     roomState().localReady = true;
