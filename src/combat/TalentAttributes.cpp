@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -132,9 +131,7 @@ std::optional<std::string> talentAttributesProblem(const std::string& path) {
         else
             return std::nullopt;
     }
-    std::error_code ec;
-    std::string folder = std::filesystem::current_path(ec).string();
-    return problem + "\n(looked in " + (ec ? std::string("the working directory") : folder) + ")";
+    return problem + "\n(looked in " + dataFolder() + ")";
 }
 
 bool loadTutorialTalentProfile(const std::string& path) {

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 #include "engine/DataFile.h"
@@ -29,9 +28,7 @@ void showError(const std::string& title, const std::string& text) {
 // The box's own text, then the file and the folder the game looked in, so
 // that a player started from the wrong folder can tell.
 void showFileError(const char* title, const char* text, const std::string& file) {
-    std::error_code ec;
-    std::string folder = std::filesystem::current_path(ec).string();
-    showError(title, std::string(text) + "\n" + file + "\n(looked in " + (ec ? "the working directory" : folder) + ")");
+    showError(title, std::string(text) + "\n" + file + "\n(looked in " + dataFolder() + ")");
 }
 
 // Names separated by any whitespace; nothing when the list cannot be opened.
