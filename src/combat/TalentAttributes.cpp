@@ -75,6 +75,29 @@ std::optional<float> parseFloat(std::string_view text) {
 
 // --- Loaders -----------------------------------------------------------------------
 
+namespace {
+
+struct AttributeScan {
+    int values = 0;    // value lines read, at most 216
+    int bad = 0;       // of them not numbers
+    int firstBad = -1;
+};
+
+// Reads the attribute lines, handing every number to store(entry, value).
+AttributeScan scanAttributes(std::istream& in, const std::function<void(int, float)>& store) {
+    AttributeScan scan;
+    scan.values = readValueLines(in, kTalentAttributeCount, [&](int v, const std::string& line) {
+        if (std::optional<float> f = parseFloat(line)) {
+            store(v, *f);
+        } else if (scan.bad++ == 0) {
+            scan.firstBad = v;
+        }
+    });
+    return scan;
+}
+
+}  // namespace
+
 bool loadTalentAttributes(const std::string& path) {
     std::ifstream in = openDataFile(path);
     if (!in) {
@@ -82,21 +105,33 @@ bool loadTalentAttributes(const std::string& path) {
         return false;
     }
     TalentAttributes& table = talentAttributes();
-    int bad = 0, firstBad = -1;
-    int count = readValueLines(in, kTalentAttributeCount, [&](int v, const std::string& line) {
-        if (std::optional<float> f = parseFloat(line)) {
-            table.values[v] = *f;
-        } else {
-            if (bad++ == 0) firstBad = v;
-        }
-    });
-    if (bad > 0)
-        std::printf("Talent attributes: %d values are not numbers (first is value %d), kept the old ones\n", bad,
-                    firstBad);
-    if (count < kTalentAttributeCount)
-        std::printf("Talent attributes: %s holds %d of %d values, the rest kept\n", dataPath(path).c_str(), count,
-                    kTalentAttributeCount);
+    AttributeScan scan = scanAttributes(in, [&](int v, float f) { table.values[v] = f; });
+    if (scan.bad > 0)
+        std::printf("Talent attributes: %d values are not numbers (first is value %d), kept the old ones\n",
+                    scan.bad, scan.firstBad);
+    if (scan.values < kTalentAttributeCount)
+        std::printf("Talent attributes: %s holds %d of %d values, the rest kept\n", dataPath(path).c_str(),
+                    scan.values, kTalentAttributeCount);
     return true;
+}
+
+std::optional<std::string> talentAttributesProblem(const std::string& path) {
+    const std::string file = dataPath(path);
+    std::string problem;
+    std::ifstream in = openDataFile(path);
+    if (!in) {
+        problem = file + " is missing";
+    } else {
+        AttributeScan scan = scanAttributes(in, [](int, float) {});
+        if (scan.values < kTalentAttributeCount)
+            problem = file + " holds " + std::to_string(scan.values) + " of the " +
+                      std::to_string(kTalentAttributeCount) + " values";
+        else if (scan.bad > 0)
+            problem = "value " + std::to_string(scan.firstBad) + " of " + file + " is not a number";
+        else
+            return std::nullopt;
+    }
+    return problem + "\n(looked in " + dataFolder() + ")";
 }
 
 bool loadTutorialTalentProfile(const std::string& path) {

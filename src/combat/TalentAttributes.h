@@ -12,6 +12,7 @@
 #include <string_view>
 
 constexpr int kTalentAttributeCount = 216;
+constexpr const char* kTalentAttributesFile = "data\\savedata\\TalentAttributes.txt";
 
 namespace TalentAttr {
 constexpr int HookDamage = 0, HookReach = 3;
@@ -85,6 +86,11 @@ std::optional<float> parseFloat(std::string_view text);
 // line that holds no number leaves its entry and is reported; a file with fewer
 // than 216 values fills what it has and says so in one line.
 bool loadTalentAttributes(const std::string& path);
+// What keeps the attribute file from filling the whole table (missing, fewer
+// than 216 values, a value that is not a number), with the folder the game
+// looked in; nothing when it is complete. Heroes built from a partial table
+// would have no hit points, so the game does not start on one.
+std::optional<std::string> talentAttributesProblem(const std::string& path);
 // Read the tutorial's 24 profile values into the live profile (levels clamped to
 // 1..3, points to 0..6, counters to 0..2). False when the file cannot be opened.
 bool loadTutorialTalentProfile(const std::string& path);

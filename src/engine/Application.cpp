@@ -115,9 +115,10 @@ bool Application::runFrame() {
     uint64_t frameStart = system_.performanceCounter();
 
     pumpMessages();
-    float dt = frameStep(frameTime);
-    services_.draw->setFrameTime(dt);
-    manager_->update(dt);
+    // The effect clocks run on the frame as measured; only the screens get
+    // no time for a frame longer than a second.
+    services_.draw->setFrameTime(static_cast<float>(frameTime));
+    manager_->update(frameStep(frameTime));
     updateInput(window_);
 
     graphics_.beginFrame();

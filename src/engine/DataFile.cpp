@@ -1,5 +1,6 @@
 #include "engine/DataFile.h"
 
+#include <filesystem>
 #include <iterator>
 
 std::string dataPath(std::string path) {
@@ -16,4 +17,10 @@ std::optional<std::string> readDataFile(const std::string& path) {
     std::ifstream in = openDataFile(path, std::ios::in | std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string dataFolder() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? std::string("the working directory") : folder.string();
 }

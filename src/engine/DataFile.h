@@ -8,5 +8,7 @@
 
 std::string dataPath(std::string path);  // '\' becomes '/'
 std::ifstream openDataFile(const std::string& path, std::ios::openmode mode = std::ios::in);
+// The folder the paths are relative to, for messages that say where the game looked.
+std::string dataFolder();
 // The whole file, or nothing when it cannot be opened.
 std::optional<std::string> readDataFile(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "engine/DataFile.h"
 
@@ -16,16 +17,25 @@ constexpr FontSpec kFonts[FontCount] = {
     {"Consolas", 15, 7, 700},
 };
 
-void showError(const char* title, const char* text) {
+const char* const kTextureListFile = "./data/textures/textures.txt";
+const char* const kShaderListFile = "./data/shaders/shaders.txt";
+
+void showError(const std::string& title, const std::string& text) {
     if (state.messageBox) state.messageBox(title, text);
-    else std::fprintf(stderr, "%s: %s\n", title, text);
+    else std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
-// Names separated by any whitespace; a list that cannot be opened is empty.
-std::vector<std::string> readNameList(const std::string& path) {
-    std::vector<std::string> names;
+// The box's own text, then the file and the folder the game looked in, so
+// that a player started from the wrong folder can tell.
+void showFileError(const char* title, const char* text, const std::string& file) {
+    showError(title, std::string(text) + "\n" + file + "\n(looked in " + dataFolder() + ")");
+}
+
+// Names separated by any whitespace; nothing when the list cannot be opened.
+std::optional<std::vector<std::string>> readNameList(const std::string& path) {
     std::optional<std::string> text = readDataFile(path);
-    if (!text) return names;
+    if (!text) return std::nullopt;
+    std::vector<std::string> names;
     std::string name;
     for (char c : *text) {
         if (std::isspace(static_cast<unsigned char>(c))) {
@@ -38,6 +48,22 @@ std::vector<std::string> readNameList(const std::string& path) {
     if (!name.empty()) names.push_back(std::move(name));
     return names;
 }
+
+// A list the game needs that is missing or names fewer entries than it
+// draws: the loader's box, naming the list; the game cannot run on it.
+bool listComplete(const std::optional<std::vector<std::string>>& names, const char* list, int needed,
+                  const char* what, const char* title, const char* text) {
+    if (needed <= 0 || (names && static_cast<int>(names->size()) >= needed)) return true;
+    std::string file = std::string(list) + " is missing";
+    if (names)
+        file = std::string(list) + " names " + std::to_string(names->size()) + " of the " + std::to_string(needed) +
+               " " + what + " the game draws";
+    showFileError(title, text, file);
+    state.dataMissing = true;
+    return false;
+}
+
+int loadedCount(const std::vector<int>& list) { return static_cast<int>(list.size()); }
 
 int handleAt(const std::vector<int>& list, int id) {
     if (id < 0 || id >= static_cast<int>(list.size())) return -1;
@@ -62,20 +88,34 @@ int initGraphics(bool fullLoad) {
     if (!dev) return GraphicsNoDevice;
 
     if (fullLoad) {
-        for (const std::string& name : readNameList("./data/textures/textures.txt")) {
-            int tex = dev->loadTexture(dataPath("./data/textures/" + name));
+        state.dataMissing = false;
+        std::optional<std::vector<std::string>> names = readNameList(kTextureListFile);
+        if (!listComplete(names, kTextureListFile, state.texturesNeeded, "textures", "Texture Error",
+                          "Could not find Texture file"))
+            return GraphicsTextureFailed;
+        for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+            std::string path = "./data/textures/" + name;
+            int tex = dev->loadTexture(dataPath(path));
             if (tex < 0) {
-                showError("Texture Error", "Could not find Texture file");
+                showFileError("Texture Error", "Could not find Texture file", path);
+                state.dataMissing = loadedCount(state.textureList) < state.texturesNeeded;
                 return GraphicsTextureFailed;
             }
             state.textureList.push_back(tex);
         }
     }
 
-    for (const std::string& name : readNameList("./data/shaders/shaders.txt")) {
-        int fx = dev->loadEffect(dataPath("./data/shaders/" + name));
+    std::optional<std::vector<std::string>> effects = readNameList(kShaderListFile);
+    // Checked on a full load only: a display switch that follows must not box again.
+    if (fullLoad && !listComplete(effects, kShaderListFile, state.effectsNeeded, "effects", "ShaderFx Error",
+                                  "Could not find Shader .fx file"))
+        return GraphicsEffectFailed;
+    for (const std::string& name : effects.value_or(std::vector<std::string>{})) {
+        std::string path = "./data/shaders/" + name;
+        int fx = dev->loadEffect(dataPath(path));
         if (fx < 0) {
-            showError("ShaderFx Error", "Could not find Shader .fx file");
+            showFileError("ShaderFx Error", "Could not find Shader .fx file", path);
+            if (fullLoad) state.dataMissing = loadedCount(state.effectList) < state.effectsNeeded;
             return GraphicsEffectFailed;
         }
         if (!dev->effectValid(fx)) {
@@ -106,10 +146,12 @@ int initGraphics(bool fullLoad) {
     }
     state.shaderTextures.push_back(target);
 
-    for (const std::string& name : readNameList("./data/textures/shaderTexture.txt")) {
-        int tex = dev->loadTexture(dataPath("./data/textures/" + name));
+    for (const std::string& name :
+         readNameList("./data/textures/shaderTexture.txt").value_or(std::vector<std::string>{})) {
+        std::string path = "./data/textures/" + name;
+        int tex = dev->loadTexture(dataPath(path));
         if (tex < 0) {
-            showError("ShaderFx Error", "Could not find ShaderTexture file");
+            showFileError("ShaderFx Error", "Could not find ShaderTexture file", path);
             return GraphicsShaderTextureFailed;
         }
         state.shaderTextures.push_back(tex);

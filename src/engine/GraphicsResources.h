@@ -33,6 +33,10 @@ enum GraphicsInitResult : int {
     GraphicsNoDevice,
 };
 
+// The lists of a game install: every TextureId and ShaderId the game draws.
+constexpr int kGameTextureCount = 70;
+constexpr int kGameEffectCount = 15;
+
 struct GraphicsResources {
     plat::Graphics* device = nullptr;
     std::vector<int> textureList;     // TextureId -> device texture
@@ -47,6 +51,12 @@ struct GraphicsResources {
     bool fireTimeAdvanced = false;    // the frame loop clears it before every present
     float noiseTime = 0.0f;
     float frameTime = 0.0f;           // the last frame's duration; the frame loop sets it
+    // What the game draws: a full load that leaves fewer textures or effects
+    // than these (a missing or short list, a file that failed) sets
+    // `dataMissing`, and the game cannot run. 0: no minimum.
+    int texturesNeeded = 0;
+    int effectsNeeded = 0;
+    bool dataMissing = false;
     // Shows a resource error (title, text); the shell points it at its message box.
     std::function<void(const std::string& title, const std::string& text)> messageBox;
 

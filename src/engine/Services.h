@@ -61,7 +61,8 @@ public:
     // plat::TextAlign flags.
     virtual void drawText(int font, const std::string& text, int x, int y, uint32_t argb,
                           unsigned align) = 0;
-    // At the start of a frame: the time step the screens get this frame.
+    // At the start of a frame: the last frame's duration as measured (long
+    // frames included), for the effect clocks.
     virtual void setFrameTime(float) {}
     // Just before the frame is presented.
     virtual void endFrame() {}

@@ -1,6 +1,7 @@
 #include "engine/ShellDraw.h"
 
 #include "engine/GraphicsResources.h"
+#include "engine/ShellState.h"
 #include "engine/SpriteDraw.h"
 
 ShellDraw::ShellDraw(plat::Graphics& device, plat::System& system) {
@@ -8,14 +9,24 @@ ShellDraw::ShellDraw(plat::Graphics& device, plat::System& system) {
     graphicsResources().messageBox = [&system](const std::string& title, const std::string& text) {
         system.messageBox(title, text);
     };
+    graphicsResources().texturesNeeded = kGameTextureCount;
+    graphicsResources().effectsNeeded = kGameEffectCount;
 }
 
 ShellDraw::~ShellDraw() {
     graphicsResources().messageBox = nullptr;
+    graphicsResources().texturesNeeded = graphicsResources().effectsNeeded = 0;
     setGraphicsDevice(nullptr);
 }
 
-bool ShellDraw::initGraphics(bool deviceReset) { return ::initGraphics(!deviceReset) == GraphicsOk; }
+bool ShellDraw::initGraphics(bool deviceReset) {
+    bool ok = ::initGraphics(!deviceReset) == GraphicsOk;
+    // A black window that runs on would hide the box's reason.
+    if (dataMissing()) shellState().quitRequested = true;
+    return ok;
+}
+
+bool ShellDraw::dataMissing() const { return graphicsResources().dataMissing; }
 void ShellDraw::releaseGraphics(bool deviceReset) { ::releaseGraphics(!deviceReset); }
 void ShellDraw::drawSprites(const std::vector<Sprite*>& sprites) { ::drawSprites(sprites); }
 

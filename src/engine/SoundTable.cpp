@@ -1,5 +1,7 @@
 #include "engine/SoundTable.h"
 
+#include <cstdio>
+
 #include "engine/DataFile.h"
 
 namespace {
@@ -76,7 +78,11 @@ void loadSounds() {
         bool music = soundIsMusic(id);
         s.table[id].isEffect = music ? 0 : 1;
         std::string path = soundPath(id);
-        if (s.audio && !path.empty()) s.table[id].sound = s.audio->loadSound(dataPath(path), music);
+        if (!s.audio || path.empty()) continue;
+        s.table[id].sound = s.audio->loadSound(dataPath(path), music);
+        // With the mixer running, a sound that does not load is the file's fault.
+        if (s.table[id].sound == plat::kNoSound && s.audio->channelCount() > 0)
+            std::printf("Sound: could not load %s\n", path.c_str());
     }
     setGroupVolume(plat::AudioGroup::Music, 0.3f);
     s.musicVolume = groupVolume(plat::AudioGroup::Music);

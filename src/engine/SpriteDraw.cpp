@@ -253,25 +253,3 @@ void drawMarkupText(const std::string& text, int plainFont, float x, float y, in
     }
     draw(plain, padded(carriedLines, carriedColumn, text.substr(s), 0), 0xFFFFFFFFu);
 }
-
-GraphicsDraw::GraphicsDraw(plat::Graphics& device,
-                           std::function<void(const std::string&, const std::string&)> messageBox) {
-    setGraphicsDevice(&device);
-    graphicsResources().messageBox = std::move(messageBox);
-}
-
-GraphicsDraw::~GraphicsDraw() { setGraphicsDevice(nullptr); }
-
-bool GraphicsDraw::initGraphics(bool deviceReset) { return ::initGraphics(!deviceReset) == GraphicsOk; }
-
-void GraphicsDraw::releaseGraphics(bool deviceReset) { ::releaseGraphics(!deviceReset); }
-
-void GraphicsDraw::drawSprites(const std::vector<Sprite*>& sprites) { ::drawSprites(sprites); }
-
-void GraphicsDraw::drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) {
-    plat::Graphics* dev = graphicsResources().device;
-    int handle = fontHandle(font);
-    if (dev && handle >= 0) dev->drawText(handle, text, x, y, argb, align);
-}
-
-void GraphicsDraw::endFrame() { graphicsResources().fireTimeAdvanced = false; }

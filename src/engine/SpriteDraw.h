@@ -2,11 +2,9 @@
 // Sprites to quads (filter, layer order, culling, sheet frames, camera steps,
 // per-effect parameters) and text with colour-marked runs.
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/Services.h"
 #include "engine/Sprite.h"
 #include "platform/Graphics.h"
 
@@ -21,19 +19,3 @@ void applySpriteEffect(const Sprite& sprite);
 // "@0xAARRGGBB@text@/@" are drawn in `runFont` and their colour, lined up
 // with the plain text as if the marks were not there (fixed-pitch fonts).
 void drawMarkupText(const std::string& text, int plainFont, float x, float y, int runFont);
-
-// The shell's drawing service over the graphics resources and sprite drawing.
-class GraphicsDraw : public DrawService {
-public:
-    // `messageBox` shows resource errors (title, text).
-    GraphicsDraw(plat::Graphics& device,
-                 std::function<void(const std::string& title, const std::string& text)> messageBox);
-    ~GraphicsDraw() override;
-
-    bool initGraphics(bool deviceReset) override;
-    void releaseGraphics(bool deviceReset) override;
-    void drawSprites(const std::vector<Sprite*>& sprites) override;
-    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
-    // The fire clock may advance again in the next frame.
-    void endFrame() override;
-};

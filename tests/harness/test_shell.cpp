@@ -139,6 +139,8 @@ TEST(Shell, LongFramesReachTheScreensAsNoTime) {
         EXPECT_EQ(probe.steps[1], c.seen) << c.frame;
         EXPECT_EQ(probe.steps[2], c.seen) << c.frame;
         EXPECT_DOUBLE_EQ(h.app->frameTime, c.frame);
+        // The fire and noise clocks get the frame as measured, long or not.
+        EXPECT_EQ(h.draw.frameTime, static_cast<float>(c.frame)) << c.frame;
     }
     EXPECT_EQ(frameStep(1.0000001), 0.0f);
 }

@@ -1,6 +1,8 @@
 // The game: the shell on the SDL backend, wired to the game's services.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/GraphicsResources.h"
@@ -21,6 +23,9 @@
 
 namespace {
 
+// The game's data is missing or incomplete (the box said which file).
+constexpr int kExitDataMissing = 2;
+
 // A text's width in pixels in a FontId; 0 before the fonts exist.
 int measureText(int font, const std::string& text) {
     plat::Graphics* device = graphicsResources().device;
@@ -37,6 +42,11 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     plat::SdlSystem system;
+    // A partial talent table would build heroes without hit points.
+    if (std::optional<std::string> problem = talentAttributesProblem(kTalentAttributesFile)) {
+        system.messageBox("Talent Error", "Could not read the talent attributes\n" + *problem);
+        return kExitDataMissing;
+    }
     plat::SdlWindow window;
     std::unique_ptr<plat::Graphics> graphics = plat::createGlGraphics(window);
 
@@ -65,6 +75,7 @@ int main() {
         Application app(system, window, *graphics, services);
         code = app.run();
     }
+    if (draw.dataMissing()) code = kExitDataMissing;
     setUdpSocketFactory(nullptr);
     setAudioFactory(nullptr);
     return code;

@@ -37,6 +37,12 @@ struct Texture {
 };
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
+// Work goes to the driver in pieces of about this many quads. A software
+// rasterizer otherwise gets the whole frame as one piece at the read-back or
+// present: its threads idle while the frame is built, the main thread then
+// waits for them, and the driver grows its per-piece memory to a whole frame
+// every frame. Smaller pieces cost more than they save.
+constexpr int kQuadsPerSubmit = 512;
 constexpr size_t kStreamBytes = sizeof(Vertex) * 4 * kMaxBatchQuads * 4;
 
 int powerOfTwo(int n) {
@@ -144,6 +150,7 @@ public:
         glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, box.x, h - box.y - box.height,
                           box.x + box.width, h - box.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         surface_.swapBuffers();
+        quadsSinceSubmit_ = 0;
         beginFrame();
     }
 
@@ -479,7 +486,12 @@ private:
                                  nullptr, static_cast<GLint>(streamOffset_ / sizeof(Vertex)));
         streamOffset_ += bytes;
         ++stats_.drawCalls;
+        quadsSinceSubmit_ += static_cast<int>(batch_.size() / 4);
         batch_.clear();
+        if (quadsSinceSubmit_ >= kQuadsPerSubmit) {
+            glFlush();
+            quadsSinceSubmit_ = 0;
+        }
     }
 
     void destroy() {
@@ -505,6 +517,7 @@ private:
     GLuint backFbo_ = 0, backTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t streamOffset_ = 0;
+    int quadsSinceSubmit_ = 0;  // drawn since the driver last got its work
     std::vector<Texture> textures_;
     std::deque<Effect> effects_;  // stable addresses; released entries stay, invalid
     std::vector<std::unique_ptr<Font>> fonts_;

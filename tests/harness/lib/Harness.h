@@ -35,12 +35,14 @@ public:
     DrawService* inner = nullptr;
     std::vector<DrawnSprite> sprites;
     int fullLoads = 0, resetLoads = 0, fullReleases = 0, resetReleases = 0;
+    float frameTime = -1.0f;  // the last value given to setFrameTime
 
     bool initGraphics(bool deviceReset) override;
     void releaseGraphics(bool deviceReset) override;
     void drawSprites(const std::vector<Sprite*>& list) override;
     void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
     void setFrameTime(float seconds) override {
+        frameTime = seconds;
         if (inner) inner->setFrameTime(seconds);
     }
     void endFrame() override {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "combat/TalentAttributes.h"
@@ -98,6 +99,38 @@ TEST_F(TalentFilesTest, AttributeFileFillsOddLinesInOrderAndIgnoresExtraValues) 
     EXPECT_FLOAT_EQ(t.at(7), 12.5f);
     EXPECT_EQ(t.at(216), 0.0f);  // outside the table
     EXPECT_EQ(t.at(-1), 0.0f);
+}
+
+// The start-up check: anything short of 216 numbers is named, with the folder.
+TEST_F(TalentFilesTest, AnAttributeFileThatCannotFillTheTableIsNamed) {
+    std::vector<std::string> full(216, "1.5");
+    std::vector<std::string> withWord = full;
+    withWord[40] = "ten";
+    const std::string folder = "\n(looked in " + fs::current_path().string() + ")";
+    struct Case { std::string name; std::optional<std::string> text; std::optional<std::string> problem; };
+    const Case cases[] = {
+        {"full.txt", labelled(full), std::nullopt},
+        {"none.txt", std::nullopt, " is missing"},
+        {"empty.txt", "", " holds 0 of the 216 values"},
+        {"short.txt", labelled(std::vector<std::string>(215, "2")), " holds 215 of the 216 values"},
+        {"word.txt", labelled(withWord), "value 40 of "},
+    };
+    for (const Case& c : cases) {
+        std::string path = c.text ? write(c.name, *c.text) : (dir_ / c.name).string();
+        std::optional<std::string> problem;
+        EXPECT_EQ(captureStdout([&] { problem = talentAttributesProblem(path); }), "") << c.name;
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << *problem;
+            continue;
+        }
+        ASSERT_TRUE(problem) << c.name;
+        EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(*c.problem), std::string::npos) << *problem;
+        EXPECT_TRUE(problem->size() > folder.size() && problem->substr(problem->size() - folder.size()) == folder)
+            << *problem;
+    }
+    EXPECT_EQ(talentAttributes().at(0), 0.0f) << "the check fills nothing";
+    EXPECT_FALSE(talentAttributesProblem(kTalentAttributesFile)) << "the game's own file is complete";
 }
 
 TEST_F(TalentFilesTest, AttributeFileWithoutItsFirstLabelShiftsByOne) {

@@ -235,8 +235,11 @@ TEST_F(DrawSprites, FireTimeAdvancesOncePerPassAndNoiseTimeOncePerSprite) {
     EXPECT_FLOAT_EQ(gr.noiseTime, 0.4f);
 }
 
-TEST_F(DrawSprites, ConsecutiveTintedSpritesShareADrawCall) {
-    // Colour and alpha ride on the vertices: only texture, effect and blend split.
+TEST_F(DrawSprites, ConsecutiveTintedSpritesDifferOnlyInTheirVertexValues) {
+    // Whether quads can share a draw call is the device's rule; what reaches
+    // the device is the engine's: in layer order, each quad with its sprite's
+    // sheet and blend mode, and between sprites of one sheet and mode nothing
+    // changes but the colour and alpha that ride on the vertices.
     std::vector<Sprite> s;
     for (int i = 0; i < 6; ++i) {
         Sprite sp = make(static_cast<float>(i), 0, i < 4 ? 1 : 2);
@@ -244,21 +247,25 @@ TEST_F(DrawSprites, ConsecutiveTintedSpritesShareADrawCall) {
         sp.alpha = 0.1f * i;
         s.push_back(sp);
     }
-    s[2].texture = 1;   // splits: 0-1 | 2 | 3
-    s[5].blendMode = 2; // layer 2: 4 | 5
+    s[2].texture = 1;
+    s[5].blendMode = 2;
+    std::swap(s[0].layer, s[4].layer);  // drawn 1, 2, 3, 4, 0, 5
     std::vector<Sprite*> list;
     for (Sprite& sp : s) list.push_back(&sp);
-    dev.resetStats();
     drawSprites(list);
     ASSERT_EQ(dev.quads.size(), 6u);
-    const int expected[] = {0, 0, 1, 2, 2, 3};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(dev.quads[i].drawCall, expected[i]) << i;
-    EXPECT_EQ(dev.stats().drawCalls, 4);
-
-    dev.setBatching(false);
-    dev.resetStats();
-    drawSprites(list);
-    EXPECT_EQ(dev.stats().drawCalls, 6);
+    const int order[] = {1, 2, 3, 4, 0, 5};
+    for (size_t i = 0; i < 6; ++i) {
+        const Sprite& sp = s[order[i]];
+        const plat::RecordedQuad& q = dev.quads[i];
+        EXPECT_EQ(q.effect, graphicsResources().effectList[3]) << i;
+        EXPECT_EQ(q.textures, (std::map<std::string, int>{{"color_tex", textureHandle(sp.texture)}})) << i;
+        EXPECT_EQ(q.blendMode, sp.blendMode) << i;
+        EXPECT_FLOAT_EQ(q.floats.at("alpha"), sp.alpha) << i;
+        EXPECT_FLOAT_EQ(q.floats.at("blue"), static_cast<float>(sp.colour & 0xFF) / 255.0f) << i;
+        for (const auto& [name, value] : q.floats)
+            EXPECT_TRUE(dev.vertexParams.count(name)) << "a uniform " << name << " would split every sprite";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/GraphicsResources.h"
 #include "platform/null/NullGraphics.h"
@@ -73,22 +74,23 @@ TEST_F(GraphicsResourcesTest, EachFailureShowsItsBoxAndStops) {
     struct Case {
         const char* textures; const char* shaders; const char* shaderTextures;
         plat::QuadStatus quad; const char* failing;
-        int result; const char* title; const char* text;
+        int result; const char* title; const char* text; const char* file;  // file: named below the text
     };
     const Case cases[] = {
         {"a.png bad.png c.png", "", "", plat::QuadStatus::Ok, "bad", GraphicsTextureFailed,
-         "Texture Error", "Could not find Texture file"},
+         "Texture Error", "Could not find Texture file", "./data/textures/bad.png"},
         {"", "x.fx bad.fx", "", plat::QuadStatus::Ok, "bad", GraphicsEffectFailed,
-         "ShaderFx Error", "Could not find Shader .fx file"},
+         "ShaderFx Error", "Could not find Shader .fx file", "./data/shaders/bad.fx"},
         {"", "", "", plat::QuadStatus::VertexBufferFailed, "-", GraphicsVertexBufferFailed,
-         "VBuffer Error", "Could not create vertex buffer"},
+         "VBuffer Error", "Could not create vertex buffer", nullptr},
         {"", "", "", plat::QuadStatus::VertexLockFailed, "-", GraphicsVertexBufferFailed,
-         "VBuffer Error", "Could not lock vertex buffer"},
+         "VBuffer Error", "Could not lock vertex buffer", nullptr},
         {"", "", "", plat::QuadStatus::IndexBufferFailed, "-", GraphicsIndexBufferFailed,
-         "IBuffer Error", "Could not create index buffer"},
+         "IBuffer Error", "Could not create index buffer", nullptr},
         {"", "", "n.png bad.png", plat::QuadStatus::Ok, "bad", GraphicsShaderTextureFailed,
-         "ShaderFx Error", "Could not find ShaderTexture file"},
+         "ShaderFx Error", "Could not find ShaderTexture file", "./data/textures/bad.png"},
     };
+    const std::string folder = "(looked in " + fs::current_path().string() + ")";
     for (const Case& c : cases) {
         resetGraphicsResources();
         graphicsResources().messageBox = [this](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); };
@@ -102,8 +104,10 @@ TEST_F(GraphicsResourcesTest, EachFailureShowsItsBoxAndStops) {
         EXPECT_EQ(initGraphics(true), c.result) << c.text;
         ASSERT_EQ(boxes.size(), 1u) << c.text;
         EXPECT_EQ(boxes[0].first, c.title);
-        EXPECT_EQ(boxes[0].second, c.text);
+        const std::string expected = c.file ? std::string(c.text) + "\n" + c.file + "\n" + folder : c.text;
+        EXPECT_EQ(boxes[0].second, expected);
         EXPECT_TRUE(graphicsResources().fontList.empty()) << "stopped before the fonts";
+        EXPECT_FALSE(graphicsResources().dataMissing) << "no minimum was set";
     }
     // What was loaded before a failure stays.
     resetGraphicsResources();
@@ -194,19 +198,31 @@ TEST_F(GraphicsResourcesTest, PostPassRedrawsTheBackBufferThroughTheTint) {
 
 }  // namespace
 
-#include "engine/SpriteDraw.h"
+#include "engine/ShellDraw.h"
+#include "engine/ShellState.h"
+#include "platform/null/NullSystem.h"
 
 namespace {
 
+std::string names(int count, const char* suffix) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += "n" + std::to_string(i) + suffix + " ";
+    return list;
+}
+
 TEST_F(GraphicsResourcesTest, TheShellsDrawServiceKeepsTexturesOverADisplaySwitch) {
-    write("data/textures/textures.txt", "a.png");
-    write("data/shaders/shaders.txt", "x.fx");
-    GraphicsDraw draw(dev, [this](const std::string& t, const std::string& m) { boxes.emplace_back(t, m); });
+    write("data/textures/textures.txt", names(kGameTextureCount, ".png"));
+    write("data/shaders/shaders.txt", names(kGameEffectCount, ".fx"));
+    plat::NullSystem system;
+    ShellDraw draw(dev, system);
     ASSERT_TRUE(draw.initGraphics(false));
     draw.releaseGraphics(true);   // a display switch
     ASSERT_TRUE(draw.initGraphics(true));
-    EXPECT_EQ(dev.loadedTextures.size(), 3u);  // a.png once, the render target twice
-    EXPECT_EQ(dev.loadedEffects.size(), 2u);
+    EXPECT_TRUE(system.boxes.empty());
+    EXPECT_FALSE(draw.dataMissing());
+    EXPECT_FALSE(shellState().quitRequested);
+    EXPECT_EQ(dev.loadedTextures.size(), kGameTextureCount + 2u);  // each once, the render target twice
+    EXPECT_EQ(dev.loadedEffects.size(), 2u * kGameEffectCount);
     EXPECT_EQ(graphicsResources().fontList.size(), 7u);
     draw.drawText(FontSmall, "hi", 10, 20, 0xFFFFFFFFu, plat::AlignCenter);
     ASSERT_EQ(dev.texts.size(), 1u);
@@ -216,6 +232,56 @@ TEST_F(GraphicsResourcesTest, TheShellsDrawServiceKeepsTexturesOverADisplaySwitc
     EXPECT_FALSE(graphicsResources().fireTimeAdvanced);
     draw.releaseGraphics(false);
     EXPECT_TRUE(graphicsResources().textureList.empty());
+}
+
+// Started from the wrong folder, or with a list cut short, the game says
+// which file it missed and where it looked, and does not run on.
+TEST_F(GraphicsResourcesTest, TheGameEndsWhenItsListsLackWhatItDraws) {
+    const std::string folder = "\n(looked in " + fs::current_path().string() + ")";
+    const std::string textures = names(kGameTextureCount, ".png"), effects = names(kGameEffectCount, ".fx");
+    struct Case {
+        const char* name;
+        std::optional<std::string> textures, effects;  // nothing: no such list
+        const char* failing;
+        std::string title, text;
+    };
+    const Case cases[] = {
+        {"no data", std::nullopt, std::nullopt, "-", "Texture Error",
+         "Could not find Texture file\n./data/textures/textures.txt is missing" + folder},
+        {"empty texture list", "", effects, "-", "Texture Error",
+         "Could not find Texture file\n./data/textures/textures.txt names 0 of the 70 textures the game draws" +
+             folder},
+        {"short shader list", textures, names(14, ".fx"), "-", "ShaderFx Error",
+         "Could not find Shader .fx file\n./data/shaders/shaders.txt names 14 of the 15 effects the game draws" +
+             folder},
+        {"missing shader list", textures, std::nullopt, "-", "ShaderFx Error",
+         "Could not find Shader .fx file\n./data/shaders/shaders.txt is missing" + folder},
+        {"a texture file missing", textures, effects, "n69.png", "Texture Error",
+         "Could not find Texture file\n./data/textures/n69.png" + folder},
+    };
+    for (const Case& c : cases) {
+        resetGraphicsResources();
+        resetShellState();
+        fs::remove("data/textures/textures.txt");
+        fs::remove("data/shaders/shaders.txt");
+        if (c.textures) write("data/textures/textures.txt", *c.textures);
+        if (c.effects) write("data/shaders/shaders.txt", *c.effects);
+        dev.failingPaths = {c.failing};
+        plat::NullSystem system;
+        ShellDraw draw(dev, system);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(draw.initGraphics(false)) << c.name;
+        draw.releaseGraphics(true);  // the display switch that follows
+        draw.initGraphics(true);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(system.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(system.boxes[0].title, c.title) << c.name;
+        EXPECT_EQ(system.boxes[0].text, c.text) << c.name;
+        EXPECT_NE(err.find(c.text), std::string::npos) << c.name << ": " << err;
+        EXPECT_TRUE(draw.dataMissing()) << c.name;
+        EXPECT_TRUE(shellState().quitRequested) << c.name;
+    }
+    resetShellState();
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/SoundTable.h"
 #include "platform/null/NullAudio.h"
@@ -117,11 +121,29 @@ TEST_F(SoundTableTest, MissingFilesLeaveSilentEntriesAndNoDeviceMeansNoSound) {
         audio = a.get();
         return a;
     });
-    // Run from an empty folder: nothing loads, nothing plays, nothing fails.
-    std::string here = std::filesystem::current_path().string();
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    // Every file but Flame's: that one is named in one line and stays silent.
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("ts_sounds_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "data/audio");
+    for (int id = 0; id < kSoundCount; ++id)
+        if (*soundName(id) && id != static_cast<int>(SoundId::Flame))
+            std::ofstream(dir / "data/audio" / (std::string(soundName(id)) + ".ogg")) << "ogg";
+    fs::current_path(dir);
+    testing::internal::CaptureStdout();
     loadSounds();
-    std::filesystem::current_path(here);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sound: could not load ./data/audio/Flame.ogg\n");
+    EXPECT_EQ(soundOf(SoundId::Flame), plat::kNoSound);
+    EXPECT_NE(soundOf(SoundId::PlantBossHit), plat::kNoSound);
+
+    // Run from an empty folder: nothing loads, nothing plays, nothing fails.
+    fs::remove_all(dir / "data");
+    testing::internal::CaptureStdout();
+    loadSounds();
+    std::string lines = testing::internal::GetCapturedStdout();
+    fs::current_path(here);
+    fs::remove_all(dir);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 62);
     for (const SoundEntry& e : soundState().table) EXPECT_EQ(e.sound, plat::kNoSound);
     playSound(SoundId::MenuMusic);
     EXPECT_TRUE(audio->plays.empty());

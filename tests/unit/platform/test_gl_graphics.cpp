@@ -224,7 +224,8 @@ TEST_F(GlGraphicsTest, BatchingDrawsTheSamePictureInFewerCalls) {
         "param float level\n@fragment\nvoid main() { fragColor = vec4(level, 0.0, 1.0 - level, 0.5); }\n"));
     auto scene = [&] {
         gfx->clear(0xFF102030u);
-        for (int i = 0; i < 300; ++i) {
+        // Enough quads that the frame reaches the driver in several pieces.
+        for (int i = 0; i < 1200; ++i) {
             int effect = (i % 37 < 3) ? flat : tint;  // runs of three with changing uniforms
             gfx->setBlendMode(i % 50 < 25 ? 1 : 2);
             gfx->setEffectTexture(tint, "color_tex", tex[(i / 60) % 2]);
@@ -243,15 +244,15 @@ TEST_F(GlGraphicsTest, BatchingDrawsTheSamePictureInFewerCalls) {
     scene();
     readBack();
     std::vector<uint8_t> unbatched = image;
-    EXPECT_EQ(gfx->stats().drawCalls, 300);
+    EXPECT_EQ(gfx->stats().drawCalls, 1200);
 
     gfx->setBatching(true);
     gfx->resetStats();
     scene();
     readBack();
-    EXPECT_EQ(gfx->stats().quads, 300);
-    EXPECT_LT(gfx->stats().drawCalls, 60);
-    EXPECT_GT(gfx->stats().drawCalls, 10);  // effect, texture and blend changes still split
+    EXPECT_EQ(gfx->stats().quads, 1200);
+    EXPECT_LT(gfx->stats().drawCalls, 240);
+    EXPECT_GT(gfx->stats().drawCalls, 40);  // effect, texture and blend changes still split
     EXPECT_TRUE(image == unbatched) << "the batched picture differs";
     fs::remove(sheet);
 }

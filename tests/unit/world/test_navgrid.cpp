@@ -120,6 +120,19 @@ TEST_F(NavTest, PathGoesAroundAWallThroughFreeCells) {
     EXPECT_FALSE(path.front() == start);  // the start is dropped
 }
 
+TEST_F(NavTest, SmoothingDropsCornersInSightAndKeepsTheOneAWallNeeds) {
+    drawGrid(kRoom);
+    // Over the wall at column 5: from the start only (4, 2) is in sight
+    // without crossing it; from (4, 2) the target is.
+    std::vector<Vec2> path{cellCentre(3, 4), cellCentre(4, 2), cellCentre(6, 2), cellCentre(7, 3), cellCentre(8, 4)};
+    smoothPath(path);
+    EXPECT_EQ(path, (std::vector<Vec2>{cellCentre(4, 2), cellCentre(8, 4)}));
+
+    std::vector<Vec2> open{cellCentre(1, 1), cellCentre(2, 2), cellCentre(3, 1)};
+    smoothPath(open);
+    EXPECT_EQ(open, std::vector<Vec2>{cellCentre(3, 1)});  // all in sight: the target alone
+}
+
 TEST_F(NavTest, TargetOutsideTheWindowLeavesThePathAlone) {
     drawGrid(kRoom);
     std::vector<Vec2> path{{5, 5}, {6, 6}};
@@ -234,10 +247,18 @@ TEST_F(NavTest, RandomisedSearchesEndAndRunThroughFreeCells) {
                     if (c == c1 && r == r1) break;
                 }
             }
+            // Smoothing keeps the target and only drops waypoints: what is
+            // left is the path without its start, thinned, in walking order.
             std::vector<Vec2> smooth = path;
             smoothPath(smooth);
+            ASSERT_FALSE(smooth.empty());
             EXPECT_EQ(smooth.back(), path.back());
-            EXPECT_LT(smooth.size(), path.size());
+            size_t next = 1;
+            for (Vec2 p : smooth) {
+                while (next < path.size() && !(path[next] == p)) ++next;
+                ASSERT_LT(next, path.size()) << "a waypoint that was not on the path, or out of order";
+                ++next;
+            }
         }
     }
     EXPECT_GT(found, searches / 20);  // the fixture does exercise real searches
