@@ -1,13 +1,11 @@
 #include "world/Hooks.h"
 
+#include "engine/ShellState.h"
+
 WorldHooks& worldHooks() {
     static WorldHooks hooks;
     return hooks;
 }
-
-
-
-
 
 void hookCastSkill(const CastRequest& request) {
     auto& h = worldHooks();
@@ -39,3 +37,25 @@ int hookUsedSlotCount() {
     return h.usedSlotCount ? h.usedSlotCount() : 4;
 }
 
+
+int hookLevelByte() { return shellState().LevelByte; }
+
+void hookSetBalance(float value) {
+    auto& h = worldHooks();
+    if (h.setBalance) h.setBalance(value);
+}
+
+void hookSetBalanceAndSync(float value) {
+    auto& h = worldHooks();
+    if (h.setBalanceAndSync) h.setBalanceAndSync(value);
+}
+
+int hookLevelId() {
+    auto& h = worldHooks();
+    return h.levelId ? h.levelId() : -1;
+}
+
+void hookStartSkillIconCooldown(int cooldownSlot) {
+    auto& h = worldHooks();
+    if (h.startSkillIconCooldown) h.startSkillIconCooldown(cooldownSlot);
+}

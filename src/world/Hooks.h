@@ -65,6 +65,11 @@ struct WorldHooks {
     std::function<void()> clearSpawnZones;
     // The Environment of the running game (navigation grid, tombstones).
     std::function<Environment*()> environment;
+    // The Tessarandel bar and the running game, kept by the in-game screen.
+    std::function<void(float value)> setBalance;          // this peer's copy only
+    std::function<void(float value)> setBalanceAndSync;   // the host also sends BalanceSync
+    std::function<int()> levelId;                         // -1 outside a game
+    std::function<void(int cooldownSlot)> startSkillIconCooldown;  // the HUD's icon sweep
 
     void reset() { *this = WorldHooks{}; }
 };
@@ -79,3 +84,7 @@ int hookPlayerIndexOf(const LivingThings* hero);
 int hookGameEndState();
 int hookUsedSlotCount();
 int hookLevelByte();
+void hookSetBalance(float value);
+void hookSetBalanceAndSync(float value);
+int hookLevelId();
+void hookStartSkillIconCooldown(int cooldownSlot);
