@@ -70,6 +70,8 @@ struct WorldHooks {
     std::function<void(float value)> setBalanceAndSync;   // the host also sends BalanceSync
     std::function<int()> levelId;                         // -1 outside a game
     std::function<void(int cooldownSlot)> startSkillIconCooldown;  // the HUD's icon sweep
+    // An enemy by network id; null when there is none (so far there are no enemies).
+    std::function<LivingThings*(int networkId)> findEnemy;
 
     void reset() { *this = WorldHooks{}; }
 };
