@@ -1,6 +1,5 @@
 #include "game/GameWorld.h"
 
-#include "net/PlayerSlots.h"
 #include "world/Human.h"
 
 GameWorld& gameWorld() {
@@ -19,12 +18,6 @@ Human* worldHero(int slot) {
     if (slot < 0 || slot > 3 || !w.heroes) return nullptr;
     if (static_cast<size_t>(slot) >= w.heroes->size()) return nullptr;
     return (*w.heroes)[slot].get();
-}
-
-Human* heroOfSlot(int slot) {
-    if (slot < 0 || slot > 3) return nullptr;
-    if (slot == roomState().localSlot) return gameWorld().localHero;
-    return worldHero(slot);
 }
 
 int countLivingPlayers() {

@@ -36,8 +36,5 @@ GameWorld& gameWorld();
 
 // The world hero of a slot; none outside 0..3 or outside a game.
 Human* worldHero(int slot);
-// The hero that acts for a slot: the controlled hero for the local slot, else
-// the slot's world hero; none outside 0..3 or outside a game.
-Human* heroOfSlot(int slot);
 // The controlled hero when not crippled, plus every shown world hero not crippled.
 int countLivingPlayers();
