@@ -40,7 +40,10 @@ struct ObjectRef {
 class Projectile : public BaseObject {
 public:
     std::vector<int32_t> hitList;    // enemies (kind 61: player slots) already damaged
-    std::vector<ObjectRef> attached;  // held or carried objects; change through hold/release
+    // Held or carried objects (seized by Hook and Rush), or the hero a heal
+    // beam starts from. Entries added through hold() raise the object's
+    // holdCount until released; plain entries count nothing.
+    std::vector<ObjectRef> attached;
     float timer = 0.0f;
     int32_t kind = 0;
     Vec2 direction;  // as spawned, not normalised
@@ -77,15 +80,23 @@ public:
     Vec2 getVelocity() const override { return direction; }
     float getDamage() const { return damage; }
 
-    // Takes hold of an object (raising its holdCount) unless already held.
+    // Takes hold of an object: appends it to `attached` and raises its
+    // holdCount, unless it is held already.
     void hold(ObjectRef object);
-    // Lets go of one object or of all (lowering the counts of those still there).
+    bool holds(ObjectRef object) const;
+    // Lets go of one held object or of all: lowers the counts of those still
+    // there and takes them out of `attached`. A projectile lets go of
+    // everything when updateProjectiles finds it ended, so nothing it seized
+    // stays held for ever.
     void release(ObjectRef object);
     void releaseAll();
 
     // Ends the projectile the way the kinds do: it is removed by the next
     // updateProjectiles and takes no part in collisions meanwhile.
     void end(float lifeLeft = -0.5f) { life = lifeLeft; }
+
+private:
+    std::vector<ObjectRef> held_;  // the entries of `attached` that count
 };
 
 struct ProjectileState {

@@ -72,6 +72,8 @@ struct WorldHooks {
     std::function<void(int cooldownSlot)> startSkillIconCooldown;  // the HUD's icon sweep
     // An enemy by network id; null when there is none (so far there are no enemies).
     std::function<LivingThings*(int networkId)> findEnemy;
+    // A client's copy of an enemy turns to face its attack (its attack point).
+    std::function<void(int networkId, Vec2 point)> setEnemyAttackPoint;
 
     void reset() { *this = WorldHooks{}; }
 };
