@@ -403,7 +403,8 @@ void Human::cripple() {
     const bool host = hookLocalSlot() == 0;
     if (host && hooks.addDeath) hooks.addDeath(slot);
     hp = 0.0f;
-    if (slot == hookLocalSlot() && hooks.resetLocalCooldowns) hooks.resetLocalCooldowns();
+    // Whoever fell, the local player's skills come back almost at once.
+    if (hooks.resetLocalCooldowns) hooks.resetLocalCooldowns();
     setState(HumanCrippled);
     clearStatusEffects();
     recomputeStats();

@@ -168,7 +168,7 @@ TEST_F(HumanTest, CrippledOnceAndRevived) {
     EXPECT_EQ(casts.back().skillId, 63);  // the new fall is announced
 }
 
-TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsAndResetsCooldowns) {
+TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsButEveryPeerResetsCooldowns) {
     worldHooks().localSlot = [] { return 1; };
     worldHooks().playerIndexOf = [](const LivingThings*) { return 2; };
     Human other(false, Healer);
@@ -176,7 +176,7 @@ TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsAndResetsCooldowns) {
     run(other, 0.1f);
     EXPECT_TRUE(casts.empty());
     other.cripple();
-    EXPECT_EQ(cooldownResets, 0);
+    EXPECT_EQ(cooldownResets, 1);  // any fall resets the local player's skills
     EXPECT_EQ(deaths, 0);        // the death count is the host's
     EXPECT_TRUE(chat.empty());  // and so are the chat lines
     EXPECT_EQ(other.crippled, 7);
