@@ -21,7 +21,8 @@ public:
     void update(float dt) override;
     void draw() override;
 
-    // The local player's keys and mouse; run only while local input is let through.
+    // The local player's keys and mouse, defined with the hero input; update
+    // runs them only while local input is let through.
     void handleInput();
     void handleDebugKeys();
     // The HUD's move marker at a world point (move orders).
