@@ -60,9 +60,10 @@ struct DebugRow {
 };
 std::span<const DebugRow> debugKeyTable();
 
-// Calls into parts that come later; unset: no menu page open, no item made.
+// Calls into parts that come later; unset: no enemy under the cursor (0),
+// no item made.
 struct HeroInputHooks {
-    std::function<int()> menuPage;  // the in-game menu's open page, 0 closed
+    std::function<int()> hoveredEnemyId;  // network id of the enemy under the cursor
     std::function<void(Vec2 position, int kind)> spawnItem;
     void reset() { *this = HeroInputHooks{}; }
 };
@@ -81,6 +82,7 @@ struct InputFields {
     int& armedSkill;
     float& clickCooldown;
     bool& worldPress;
+    std::function<void(Vec2)> placeMoveMarker;  // the HUD's move marker; none: nothing shown
 };
 
 // One frame of the local player's input on the controlled hero.
