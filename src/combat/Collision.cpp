@@ -1,8 +1,18 @@
 #include "combat/Collision.h"
 
 #include <cmath>
+#include <vector>
 
+#include "combat/Hits.h"
+#include "combat/Projectile.h"
+#include "engine/DamageNumbers.h"
+#include "engine/Random.h"
+#include "engine/SoundTable.h"
+#include "engine/VisualEffects.h"
 #include "world/BaseObject.h"
+#include "world/Environment.h"
+#include "world/Hooks.h"
+#include "world/Human.h"
 
 BoxSize boxSizeOf(const BaseObject& o) { return {o.boxHeight, o.boxWidth}; }
 
@@ -138,7 +148,107 @@ void pushOut(const BaseObject& s, BaseObject& m, float factor) {
     }
 }
 
+void hitObstacle(Obstacle& obstacle, Projectile& projectile) {
+    switch (projectile.kind) {
+        case 0: case 1: case 2: case 3: case 4: {
+            obstacle.applyHit(projectile.damage);
+            spawnDamagePopup(PopupDamageDealt, popupNumber(projectile.damage), nullptr, obstacle.getX(),
+                             obstacle.getY());
+            projectile.life = 0.0f;
+            spawnEffect(1, projectile.getPosition(), {0.0f, 0.0f}, 0);
+            playSound(static_cast<int>(SoundId::DummyCrateHurt1) + rand15() % 5, 1, 1.0f);
+            break;
+        }
+        case 26:
+        case 61:
+            pushOut(obstacle, projectile, 1.0f);
+            break;
+        default:
+            break;
+    }
+}
+
 CollisionHooks& collisionHooks() {
     static CollisionHooks hooks;
     return hooks;
 }
+
+namespace {
+
+constexpr int kRush = 26;
+
+bool pushedOut(const BaseObject& o) { return (o.collisionFlags & 1) != 0; }
+bool hittable(const BaseObject& o) { return (o.collisionFlags & 2) != 0; }
+bool touches(const BaseObject& o) { return (o.collisionFlags & 3) != 0; }
+
+struct Heroes {
+    Human* controlled = nullptr;
+    std::vector<Human*> world;  // by slot; entries may be null
+};
+
+Heroes gatherHeroes() {
+    auto& hooks = worldHooks();
+    Heroes h;
+    if (hooks.controlledHero) h.controlled = hooks.controlledHero();
+    if (hooks.worldHeroes) h.world = hooks.worldHeroes();
+    return h;
+}
+
+void pushHeroesOut(const BaseObject& solid, const Heroes& heroes, bool (*takesPart)(const BaseObject&)) {
+    for (Human* hero : heroes.world)
+        if (hero && takesPart(*hero) && boxesOverlap(solid, *hero, 1.0f)) pushOut(solid, *hero, 1.0f);
+    if (heroes.controlled && takesPart(*heroes.controlled) && boxesOverlap(solid, *heroes.controlled, 1.0f))
+        pushOut(solid, *heroes.controlled, 1.0f);
+}
+
+bool anyFlag(const BaseObject& o) { return o.collisionFlags != 0; }
+
+void combatCollisions(const Heroes& heroes) {
+    auto& hooks = collisionHooks();
+    if (hooks.enemyContacts) hooks.enemyContacts();
+    auto& list = projectileList();
+    if (Human* hero = heroes.controlled; hero && hittable(*hero)) {
+        for (auto& owned : list) {
+            Projectile& p = *owned;
+            if (hero->crippled || p.life <= 0.0f || !p.hitsHeroes || !touches(p)) continue;
+            if (circlesOverlap(*hero, p)) hitLocalHero(*hero, p);
+        }
+    }
+    for (auto& owned : list) {
+        Projectile& p = *owned;
+        for (Human* hero : heroes.world) {
+            if (!hero || !hero->isActive() || hero->crippled) continue;
+            if (!touches(p) || !hittable(*hero) || p.life <= 0.0f) continue;
+            if (circlesOverlap(*hero, p)) hitOtherHero(*hero, p);
+        }
+    }
+}
+
+}  // namespace
+
+void checkCollisions() {
+    auto& hooks = worldHooks();
+    Environment* env = hooks.environment ? hooks.environment() : nullptr;
+    Heroes heroes = gatherHeroes();
+    if (env) {
+        for (auto& prop : env->props)
+            if (prop && prop->isInUse() && prop->collisionFlags != 0) pushHeroesOut(*prop, heroes, anyFlag);
+        auto& enemies = collisionHooks();
+        for (auto& owned : env->obstacles) {
+            Obstacle& obstacle = *owned;
+            if (!obstacle.isInUse() || obstacle.collisionFlags == 0) continue;
+            if (enemies.pushEnemiesOut) enemies.pushEnemiesOut(obstacle);
+            pushHeroesOut(obstacle, heroes, pushedOut);
+            const bool breakable = obstacle.durability == 1 && hittable(obstacle);
+            for (auto& p : projectileList()) {
+                // A shot that has ended (on another crate this pass) hits nothing more.
+                if (p->collisionFlags == 0 || p->life <= 0.0f) continue;
+                if (p->kind != kRush && !breakable) continue;
+                if (boxesOverlap(obstacle, *p, 1.0f)) hitObstacle(obstacle, *p);
+            }
+        }
+    }
+    combatCollisions(heroes);
+}
+
+void checkCombatCollisions() { combatCollisions(gatherHeroes()); }

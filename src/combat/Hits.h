@@ -18,6 +18,7 @@ void hitOtherHero(Human& hero, Projectile& projectile);
 // damage-taken number at the hero.
 void standardHeroHit(Human& hero, const Projectile& projectile, bool local, bool pushback);
 
-// The hero of a player slot: the controlled hero for the local slot, else the
-// world hero; nullptr outside 0..3 or when the game has none.
-Human* heroOfSlot(int slot);
+// A float amount as a damage number shows it: truncated toward zero, huge or
+// non-finite values held to a range an int can carry.
+int popupNumber(float amount);
+
