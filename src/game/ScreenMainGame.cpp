@@ -345,3 +345,8 @@ void ScreenMainGame::sendHeroState() {
 }
 
 void ScreenMainGame::draw() { drawGameScreen(*this); }
+
+void ScreenMainGame::placeMoveMarker(Vec2 point) {
+    // The marker is the HUD's; without one there is nothing to place.
+    if (auto& f = gameHooks().placeMoveMarker) f(point);
+}

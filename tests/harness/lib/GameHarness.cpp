@@ -71,6 +71,11 @@ bool GameHarness::enterGame(const GameSetup& s) {
     setup = s;
     if (!app->manager() && !start()) return false;
     if (!currentScreen()) step();
+    // From the lobby, as a real game starts.
+    if (currentScreenId() != ScreenIdLobby || manager().fadeState != FadeIdle) {
+        if (!stepUntil([&] { return manager().fadeState == FadeIdle; }, 600)) return false;
+        if (!switchTo(ScreenIdLobby)) return false;
+    }
 
     shellState().LevelByte = static_cast<uint8_t>(s.levelByte);
     RoomState& room = roomState();
@@ -90,6 +95,7 @@ bool GameHarness::enterGame(const GameSetup& s) {
         deactivatePeerSlot(s.localSlot);
     }
     applyGameStartRule(s.localSlot == 0);
+    if (onGameStart) onGameStart(*this);
     currentScreen()->requestScreen(ScreenIdMainGame);
 
     // Fade out, switch, then the barrier of the fade in.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
     void clearSent() { sockets.clearSent(); }
 
     GameSetup setup;
+    // Runs right after this peer took the game start, before its set-up.
+    std::function<void(GameHarness&)> onGameStart;
 
 private:
     float heartbeatClock_ = 0.0f;
