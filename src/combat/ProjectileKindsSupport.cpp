@@ -60,7 +60,8 @@ void setupMarker(Projectile& p, int frame, int effect) {
     p.sprite->alpha = 0.9f;
     p.life = p.lifeSpan = 1.0f;
     p.direction = {0.0f, 160.0f};  // x: the height risen so far; y: where it settles
-    p.anchor = ObjectRef::hero(p.owner);
+    // Only a player slot names a hero.
+    if (p.owner >= 0 && p.owner < 4) p.anchor = ObjectRef::hero(p.owner);
     Human* hero = p.anchor.getHero();
     // Outside a game (the lobby's preview) nothing flies to the bar.
     if (hero && hookLevelId() != -1) spawnEffect(effect, hero->getPosition(), {0.0f, 0.0f}, 0);
