@@ -108,7 +108,9 @@ void Human::startCast(int skillId) {
     case 36:
         break;
     default:
-        castTimer = 0.0f;
+        // A cast without a motion of its own leaves a running one to finish:
+        // the skill it follows in the queue still waits out its cast time.
+        if (before != HumanCasting) castTimer = 0.0f;
         setState(before);
         break;
     }
