@@ -92,17 +92,8 @@ bool acceptsSkillCast(const QueuedPacket& queued, const CastRecord& record) {
 
 void castSkill(int skillId, int targetId, float power, float x, float y, float dx, float dy, int casterId,
                int affinity) {
-    CastRecord record;
-    record.casterId = casterId;
-    record.targetId = targetId;
-    record.skillId = skillId;
-    record.affinity = affinity;
+    CastRecord record = makeCastRecord(skillId, targetId, casterId, power, x, y, dx, dy, affinity);
     record.seed = rand15();
-    record.x = x;
-    record.y = y;
-    record.dx = dx;
-    record.dy = dy;
-    record.power = power;
 
     if (isPlayerCaster(casterId))
         startOrQueue(controlledHero(), record);  // whatever slot it names, the local caster's own hero

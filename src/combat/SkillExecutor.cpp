@@ -282,8 +282,8 @@ float skillEssence(int skillId) {
     }
 }
 
-Projectile* executeSkill(int skillId, int targetId, int casterId, float power, float x, float y, float dx, float dy,
-                         int affinity) {
+CastRecord makeCastRecord(int skillId, int targetId, int casterId, float power, float x, float y, float dx, float dy,
+                          int affinity) {
     CastRecord record;
     record.skillId = skillId;
     record.targetId = targetId;
@@ -294,7 +294,12 @@ Projectile* executeSkill(int skillId, int targetId, int casterId, float power, f
     record.dx = dx;
     record.dy = dy;
     record.affinity = affinity;
-    return executeSkill(record);
+    return record;
+}
+
+Projectile* executeSkill(int skillId, int targetId, int casterId, float power, float x, float y, float dx, float dy,
+                         int affinity) {
+    return executeSkill(makeCastRecord(skillId, targetId, casterId, power, x, y, dx, dy, affinity));
 }
 
 Projectile* executeSkill(const CastRecord& record) {

@@ -11,6 +11,10 @@ class Projectile;
 // 0 for every other skill.
 float skillEssence(int skillId);
 
+// The record of those fields, in the executor's order (seed 0).
+CastRecord makeCastRecord(int skillId, int targetId, int casterId, float power, float x, float y, float dx, float dy,
+                          int affinity);
+
 // The skill's effects; the principal projectile it spawned, or none. A
 // skill without an entry does nothing.
 Projectile* executeSkill(int skillId, int targetId, int casterId, float power, float x, float y, float dx, float dy,

@@ -11,6 +11,7 @@
 
 #include "combat/Casting.h"
 #include "combat/Projectile.h"
+#include "combat/SkillExecutor.h"
 #include "combat/TalentState.h"
 #include "engine/Camera.h"
 #include "engine/Random.h"
@@ -152,14 +153,5 @@ protected:
 
 inline CastRecord castOf(int skillId, int caster, int target, Vec2 at = {0, 0}, Vec2 aim = {1, 0},
                          float power = 1.0f) {
-    CastRecord r;
-    r.skillId = skillId;
-    r.casterId = caster;
-    r.targetId = target;
-    r.x = at.x;
-    r.y = at.y;
-    r.dx = aim.x;
-    r.dy = aim.y;
-    r.power = power;
-    return r;
+    return makeCastRecord(skillId, target, caster, power, at.x, at.y, aim.x, aim.y, 0);
 }
