@@ -96,6 +96,13 @@ TEST_F(HumanTest, CastTimesBySkill) {
     run(mage, 0.1f, 0.05f);
     EXPECT_EQ(mage.state, HumanIdle);
     EXPECT_EQ(mage.previousState, HumanCasting);
+
+    // A basic attack made during a cast leaves the cast time running.
+    Human knight(true, Knight);
+    knight.startCast(34);
+    knight.startCast(0);
+    EXPECT_EQ(knight.state, HumanCasting);
+    EXPECT_FLOAT_EQ(knight.castTimer, 0.3f);
 }
 
 TEST_F(HumanTest, AttackAnimationEndsTheAttack) {
