@@ -12,7 +12,6 @@
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
 #include "net/ChatConsole.h"
-#include "net/GameTransport.h"
 #include "net/ScreenMainMenu.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
@@ -133,14 +132,6 @@ const std::vector<DebugRow>& debugRows() {
         return t;
     }();
     return rows;
-}
-
-void sendPacket(const GamePacket& packet) {
-    auto& hooks = worldHooks();
-    if (hooks.sendToPeers)
-        hooks.sendToPeers(packet);
-    else
-        sendToPeers(packet);
 }
 
 bool isStunned(const Human& hero) { return hero.effects[1].remaining != 0.0f || hero.effects[2].remaining > 0.0f; }
@@ -377,7 +368,9 @@ HeroInputHooks& heroInputHooks() {
     return hooks;
 }
 
-void sendMoveState(const Human& hero, Vec2 target) { sendPacket(makeHeroStatePacket(hero.heroState(target))); }
+void sendMoveState(const Human& hero, Vec2 target) {
+    hookSendToPeers(makeHeroStatePacket(hero.heroState(target)));
+}
 
 void handleHeroInput(Human& hero, InputFields fields) {
     if (gameWorld().gameEndState != GamePlaying || isStunned(hero) || shellState().menuPage != 0) return;

@@ -27,14 +27,6 @@ int32_t currentRoomId() {
     return hooks.roomId ? hooks.roomId() : roomState().roomId.load();
 }
 
-void sendPacket(const GamePacket& packet) {
-    auto& hooks = worldHooks();
-    if (hooks.sendToPeers)
-        hooks.sendToPeers(packet);
-    else
-        sendToPeers(packet);
-}
-
 std::unique_ptr<AnimatedSprite> ownedScreenSprite(int texture, int w, int h, int frame, float x, float y,
                                                   int layer) {
     auto s = std::make_unique<AnimatedSprite>(x, y, 1.0f, layer);
@@ -163,7 +155,7 @@ void setBalanceAndSync(float v) {
     if (!barState().barEnabled || !std::isfinite(v)) return;
     const float value = std::clamp(v, 0.0f, 100.0f);
     setBalance(value);
-    sendPacket(makeGamePacket(currentRoomId(), BalanceSyncMsg{value}));
+    hookSendToPeers(makeGamePacket(currentRoomId(), BalanceSyncMsg{value}));
 }
 
 BalanceZone zoneOf(float v) {

@@ -1,6 +1,7 @@
 #include "world/Hooks.h"
 
 #include "engine/ShellState.h"
+#include "net/GameTransport.h"
 
 WorldHooks& worldHooks() {
     static WorldHooks hooks;
@@ -58,4 +59,12 @@ int hookLevelId() {
 void hookStartSkillIconCooldown(int cooldownSlot) {
     auto& h = worldHooks();
     if (h.startSkillIconCooldown) h.startSkillIconCooldown(cooldownSlot);
+}
+
+void hookSendToPeers(const GamePacket& packet) {
+    auto& h = worldHooks();
+    if (h.sendToPeers)
+        h.sendToPeers(packet);
+    else
+        sendToPeers(packet);
 }

@@ -92,3 +92,5 @@ void hookSetBalance(float value);
 void hookSetBalanceAndSync(float value);
 int hookLevelId();
 void hookStartSkillIconCooldown(int cooldownSlot);
+// The sendToPeers slot, or the transport's own send when it is unset.
+void hookSendToPeers(const GamePacket& packet);

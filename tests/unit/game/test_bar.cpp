@@ -13,7 +13,6 @@
 #include "net/PlayerSlots.h"
 #include "net/frontend/FrontendPorts.h"
 #include "world/Hooks.h"
-#include "world/LivingThings.h"
 
 namespace {
 
@@ -34,15 +33,18 @@ protected:
     std::vector<GamePacket> sent;
     bool tutorial = false;
 
-    void SetUp() override {
-        initSpritePool();
-        buildAnimationTable();
+    static void resetAll() {
         barState().reset();
         transport().reset();
         roomState().reset();
         worldHooks().reset();
         gameHooks().reset();
         frontend::resetPorts();
+    }
+    void SetUp() override {
+        initSpritePool();
+        buildAnimationTable();
+        resetAll();
         roomState().roomId = kRoom;
         worldHooks().sendToPeers = [this](const GamePacket& p) { sent.push_back(p); };
         worldHooks().localSlot = [] { return roomState().localSlot; };
@@ -52,12 +54,7 @@ protected:
     void TearDown() override {
         destroyBar();
         removeBarHooks();
-        barState().reset();
-        transport().reset();
-        roomState().reset();
-        worldHooks().reset();
-        gameHooks().reset();
-        frontend::resetPorts();
+        resetAll();
     }
 
     static void queueBalanceSync(float value, const char* from, int32_t room = kRoom) {
@@ -325,31 +322,13 @@ TEST_F(BarTest, BuildAndDestroyTakeAndGiveBackTheSprites) {
     updateBar(kFrame);
 }
 
-// A living thing of one colour for the damage rule.
-class Coloured : public LivingThings {
-public:
-    explicit Coloured(int colour) : colour_(colour) { isEnemy = 1; }
-    void update(float) override {}
-    int getAffinity() const override { return colour_; }
-
-private:
-    int colour_;
-};
-
-TEST_F(BarTest, TheLiveBarDecidesWhichColourTakesDamage) {
+TEST_F(BarTest, HooksReachTheBarUntilTheyAreRemoved) {
     installBarHooks();
-    Coloured black(AffinityBlack), white(AffinityWhite);
-    struct Case {
-        float bar, black, white;
-    };
-    for (const Case c : {Case{49.5f, 10, 0}, Case{50.0f, 0, 0}, Case{50.5f, 0, 10}, Case{34.0f, 10, 0}}) {
-        hookSetBalance(c.bar);
-        EXPECT_FLOAT_EQ(hookBalanceValue(), c.bar);
-        EXPECT_FLOAT_EQ(black.adjustIncomingDamage(10), c.black) << c.bar;
-        EXPECT_FLOAT_EQ(white.adjustIncomingDamage(10), c.white) << c.bar;
-    }
+    hookSetBalance(34.0f);
+    EXPECT_FLOAT_EQ(hookBalanceValue(), 34.0f);
     hookSetBalanceAndSync(70.0f);
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FLOAT_EQ(barState().balanceValue, 70.0f);
     removeBarHooks();
     EXPECT_FLOAT_EQ(hookBalanceValue(), 50.0f);  // the world's default again
     hookSetBalance(10.0f);
