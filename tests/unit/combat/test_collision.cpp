@@ -200,3 +200,113 @@ TEST_F(CollisionTest, PushOutMovesAlongOneAxis) {
 }
 
 }  // namespace
+
+// --- The environment half of the pass ------------------------------------------
+
+#include "test_kinds_fixture.h"
+#include "world/Environment.h"
+
+namespace {
+
+class CollisionPass : public KindsTest {
+protected:
+    std::unique_ptr<Environment> env;
+    void SetUp() override {
+        KindsTest::SetUp();
+        env = std::make_unique<Environment>(-2048, 2048, -2048);
+        worldHooks().environment = [this] { return env.get(); };
+    }
+    void TearDown() override {
+        projectileState().reset();
+        env.reset();
+        KindsTest::TearDown();
+    }
+    // A 100 x 100 obstacle at (x, 0): a crate (texture 4 frame 23), a rock, or a fern.
+    Obstacle* obstacle(float x, int texture, int frame) {
+        return env->addObstacle(texture, 128, 128, frame, 100, 100, x, 0, 0, 0, 1, 0, 1, 0);
+    }
+    int crateSounds() const {
+        int n = 0;
+        for (int id = 16; id <= 20; ++id) n += plays(static_cast<SoundId>(id));
+        return n;
+    }
+};
+
+TEST_F(CollisionPass, BasicAttacksBreakCratesAndPassEverythingElse) {
+    const struct { const char* name; int texture, frame; uint8_t flags; bool hurt; } cases[] = {
+        {"a crate", 4, 23, 7, true},
+        {"a crate projectiles cannot hit yet", 4, 23, 5, false},
+        {"a rock", 1, 27, 7, false},
+        {"a fern", 4, 16, 7, false},
+    };
+    for (const auto& c : cases) {
+        env = std::make_unique<Environment>(-2048, 2048, -2048);
+        projectileState().reset();
+        Obstacle* o = obstacle(500, c.texture, c.frame);
+        o->collisionFlags = c.flags;
+        int sounds = crateSounds();
+        size_t popups = popupList().size();
+        Projectile* shot = spawnProjectile(1, 0, 445, 0, 1, 0, 1.0f, 0);  // its box just reaches the obstacle
+        checkCollisions();
+        EXPECT_EQ(shot->life > 0.0f, !c.hurt) << c.name;
+        EXPECT_EQ(crateSounds() - sounds, c.hurt ? 1 : 0) << c.name;
+        EXPECT_EQ(popupList().size() - popups, c.hurt ? 1u : 0u) << c.name;
+        if (c.hurt) {
+            EXPECT_FLOAT_EQ(o->hp, 200.0f - shot->damage) << c.name;
+            EXPECT_TRUE(o->hpBarFill->active);
+            EXPECT_GE(o->hpBarTimer, 0.4f);
+        }
+    }
+}
+
+TEST_F(CollisionPass, AShotEndedOnOneCrateHurtsNoOther) {
+    Obstacle* first = obstacle(500, 4, 23);
+    Obstacle* second = obstacle(520, 4, 23);
+    Projectile* shot = spawnProjectile(1, 0, 470, 0, 1, 0, 1.0f, 0);  // overlapping both
+    ASSERT_TRUE(boxesOverlap(*second, *shot, 1.0f));
+    checkCollisions();
+    EXPECT_LT(first->hp, 200.0f);
+    EXPECT_EQ(second->hp, 200.0f);
+}
+
+TEST_F(CollisionPass, RushIsHeldAtEveryObstacleAndHeroesArePushedOut) {
+    Obstacle* rock = obstacle(500, 1, 27);
+    Projectile* rush = spawnProjectile(26, 0, 440, 10, 1, 0, 1.0f, 0);
+    Human& walker = worldHero(2);
+    walker.sprite->x = 555;
+    walker.sprite->y = 20;
+    controlled->sprite->x = 520;
+    controlled->sprite->y = -45;
+    worldHero(3).collisionFlags = 6;  // not pushed by solids
+    worldHero(3).sprite->x = 530;
+    std::vector<Vec2> heroAtEnemyStep;
+    collisionHooks().pushEnemiesOut = [&](Obstacle& o) {
+        EXPECT_EQ(&o, rock);
+        heroAtEnemyStep.push_back(walker.getPosition());
+    };
+    checkCollisions();
+    EXPECT_FLOAT_EQ(rush->getX(), 500 - (30 + 100) / 2.0f);
+    EXPECT_EQ(heroAtEnemyStep, std::vector<Vec2>{Vec2(555, 20)});  // enemies before heroes
+    EXPECT_FLOAT_EQ(walker.getX(), 500 + (18 + 100) / 2.0f);
+    EXPECT_FLOAT_EQ(controlled->getY(), -(18 + 100) / 2.0f);
+    EXPECT_EQ(worldHero(3).getX(), 530.0f);
+}
+
+TEST_F(CollisionPass, PropsWithAnyFlagPushEveryHero) {
+    Props* stone = env->addProps(19, 64, 64, 3, 0, 300, 0, 300, 1, 1, 0);  // a tagged prop: flags 7
+    Props* plain = env->addProps(19, 64, 64, 0, 300, 300, 300, 300, 1, 0, 0);
+    stone->sprite->x = 0;
+    stone->sprite->y = 300;
+    plain->sprite->x = 300;
+    plain->sprite->y = 300;
+    worldHero(3).collisionFlags = 6;  // any flag counts against props
+    worldHero(3).sprite->x = 10;
+    worldHero(3).sprite->y = 280;
+    worldHero(1).sprite->x = 300;
+    worldHero(1).sprite->y = 290;
+    checkCollisions();
+    EXPECT_FLOAT_EQ(worldHero(3).getY(), 300 - (18 + 64) / 2.0f);
+    EXPECT_EQ(worldHero(1).getY(), 290.0f);  // an untagged prop blocks nothing
+}
+
+}  // namespace
