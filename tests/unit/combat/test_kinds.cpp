@@ -1,6 +1,9 @@
 // Basic attacks and the Knight's kinds: set-up, flight, seizing and carrying.
 
+#include <filesystem>
+
 #include "engine/Helpers.h"
+#include "harness/lib/SheetCheck.h"
 #include "test_kinds_fixture.h"
 
 namespace {
@@ -112,7 +115,9 @@ TEST_F(Kinds, AHookSeizesOneHeroBelowTheTopLevelAndEveryOneAtIt) {
         EXPECT_EQ(near.collisionFlags, 0);
         EXPECT_EQ(controlled->holdCount, 0);  // never its own thrower
         // Turned back 20 units after the seizure, 5 of which it has flown since.
-        if (level == 1) EXPECT_NEAR(hook->reach - hook->travelled, 15.0f, 1e-3f);
+        if (level == 1) {
+            EXPECT_NEAR(hook->reach - hook->travelled, 15.0f, 1e-3f);
+        }
         for (int i = 0; i < 1000 && listed(hook); ++i) frame(0.005f);
         EXPECT_FALSE(listed(hook));
         // Dragged back to just in front of the Knight, then let go.
@@ -193,6 +198,29 @@ TEST_F(Kinds, ProtectShieldsTheHeroOfItsSlotAndHidesAlliesAtTheTopLevel) {
     }
     EXPECT_FLOAT_EQ(ally.getStatusEffectTime(20), T(TalentAttr::ProtectSeconds));
     EXPECT_EQ(controlled->getStatusEffectTime(20), 0.0f);
+}
+
+TEST_F(Kinds, EveryKindDrawsFramesOnDrawnCellsOfItsSheet) {
+    if (!std::filesystem::exists("data/textures/manifest.txt")) GTEST_SKIP() << "art not generated";
+    SheetChecker checker(loadManifest());
+    auto check = [&](const Sprite& s, int kind) {
+        EXPECT_EQ(checker.checkFrame(s.texture, s.frameWidth, s.frameHeight, s.frame), "") << "kind " << kind;
+    };
+    for (int kind : {0, 1, 2, 3, 4, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 51, 52, 53, 75, 76}) {
+        projectileState().reset();
+        Projectile* p = spawnProjectile(kind, 0, 0, 0, 1, 0, 1.0f, 0);
+        check(*p->sprite, kind);
+        if (kind == 32) {  // turns to its second frame once it has struck
+            p->sprite->frame = 10;
+            check(*p->sprite, kind);
+        }
+        if (kind == 30) {  // the beam plays an animation
+            for (int frame : animationFrames(p->sprite->animation)) {
+                p->sprite->frame = frame;
+                check(*p->sprite, kind);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -130,8 +130,9 @@ TEST_F(HealerKinds, ReverseTurnsDamageIntoHealingOfALivingAllyOnly) {
         EXPECT_EQ(reverse->life, -0.5f);
         EXPECT_EQ(ally.effectActive(42), c.turned) << c.level << c.crippled;
         EXPECT_EQ(ally.effectActive(41), c.reflects) << c.level << c.crippled;
-        if (c.turned)
+        if (c.turned) {
             EXPECT_FLOAT_EQ(ally.effects[42].magnitude, T(TalentAttr::ReverseMagnitude + c.level - 1));
+        }
     }
 }
 
