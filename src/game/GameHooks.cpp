@@ -24,3 +24,8 @@ Human* hookHoveredLiving() {
     auto& h = gameHooks();
     return h.hoveredLiving ? h.hoveredLiving() : nullptr;
 }
+
+bool endPanelShown() {
+    auto& h = gameHooks();
+    return h.endPanelShown ? h.endPanelShown() : false;
+}

@@ -38,8 +38,9 @@ struct GameHooks {
     std::function<Human*()> hoveredLiving;
     std::function<void(float)> updateAnnouncements;
     std::function<void()> clearAnnouncements;
-    // The HUD's move marker at a world point.
+    // The HUD's move marker at a world point; whether its end panel shows.
     std::function<void(Vec2)> placeMoveMarker;
+    std::function<bool()> endPanelShown;
 
     void reset() { *this = GameHooks{}; }
 };
@@ -50,3 +51,4 @@ bool hookTutorialActive();
 bool hookIsOverHudRect(Vec2 screenPoint);
 int hookCursorTarget();
 Human* hookHoveredLiving();
+bool endPanelShown();

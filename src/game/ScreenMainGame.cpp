@@ -19,6 +19,7 @@
 #include "game/GameScreenDraw.h"
 #include "game/GameWiring.h"
 #include "game/GameWorld.h"
+#include "game/HeroInput.h"
 #include "levels/LevelFile.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -173,6 +174,7 @@ ScreenMainGame::ScreenMainGame() {
     gameOverTimer = 0.0f;
     armedSkill = 0;
     world.gameTime = 0.0f;
+    heroInput().selectedSkill = 0;
     debugMode() = false;
     difficultyScaling() = true;
     worldPress = false;
@@ -275,6 +277,9 @@ void ScreenMainGame::update(float dt) {
     if (world.gameEndState != GamePlaying) {
         world.wavesStarted = false;
         gameOverTimer += step;
+        playEndMusic();
+    } else {
+        endMusicPlayed = false;
     }
 
     // 12.
@@ -304,6 +309,16 @@ void ScreenMainGame::update(float dt) {
 
     // 16.
     if (roomState().localSlot == 0 && world.wavesStarted) world.survivalTime += step;
+}
+
+// Two seconds into an ending whose panel has not come up, the won or lost
+// music replaces the level's, once per ending.
+void ScreenMainGame::playEndMusic() {
+    if (endMusicPlayed || gameOverTimer < 2.0f || endPanelShown()) return;
+    endMusicPlayed = true;
+    stopGroup(plat::AudioGroup::Music);
+    stopGroup(plat::AudioGroup::Effects);
+    playSound(gameWorld().gameEndState == GameWon ? 47 : 48, 1, 1.0f);
 }
 
 void ScreenMainGame::applyHeroStates() {

@@ -47,4 +47,6 @@ public:
 
 private:
     void tearDown();
+    void playEndMusic();
+    bool endMusicPlayed = false;
 };

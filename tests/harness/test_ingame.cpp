@@ -7,6 +7,7 @@
 
 #include "engine/Camera.h"
 #include "engine/ShellState.h"
+#include "engine/SoundTable.h"
 #include "game/GameScreenDraw.h"
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
@@ -244,6 +245,27 @@ TEST(InGame, DebugTextsOnlyInDebugMode) {
     h.game()->draw();
     EXPECT_FALSE(drewAt(900, 600));
     EXPECT_TRUE(drewAt(750, 200));
+}
+
+// How often the last frames played a sound, by its file.
+int playsOf(const GameHarness& h, int soundId) {
+    int n = 0;
+    for (const plat::RecordedPlay& p : h.audio->plays)
+        if (p.path.find(soundName(soundId)) != std::string::npos) ++n;
+    return n;
+}
+
+TEST(InGame, LevelMusicAtTheStartEndMusicOnceTwoSecondsIntoALateEnding) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterGame(players(2)));
+    ASSERT_NE(h.audio, nullptr);
+    EXPECT_EQ(playsOf(h, 3), 1);
+    gameWorld().gameEndState = GameLost;
+    h.play(100);
+    EXPECT_EQ(playsOf(h, 48), 0);  // not before 2 s
+    h.play(60 * 3);
+    EXPECT_EQ(playsOf(h, 48), 1);
+    EXPECT_EQ(playsOf(h, 47), 0);
 }
 
 }  // namespace
