@@ -79,7 +79,12 @@ TEST(InGame, WorldHeroesStandAroundTheSpawnAndOnlyOthersShow) {
     const Vec2 p = h.game()->localHero->getPosition();
     EXPECT_FLOAT_EQ(p.x, spawn.x + offsets[1].x);
     EXPECT_FLOAT_EQ(p.y, spawn.y + offsets[1].y);
+    // Living: the controlled hero and the shown world heroes, none crippled.
     EXPECT_EQ(countLivingPlayers(), 3);
+    worldHero(2)->crippled = 1;
+    EXPECT_EQ(countLivingPlayers(), 2);
+    h.game()->localHero->crippled = 1;
+    EXPECT_EQ(countLivingPlayers(), 1);
 }
 
 TEST(InGame, HeroStateGoesOutEveryTwoSeconds) {

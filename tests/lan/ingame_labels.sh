@@ -13,7 +13,11 @@ ui_require
 lan_setup "$N"
 ui_start_x
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$KEEP_SHOTS/" 2>/dev/null
+  exit 1
+}
 
 start_n_games "$N"
 into_game "$N"
@@ -30,14 +34,24 @@ vectors_agree "$N" 3 || fail "the labels disagree at the start"
 before=$(label_vectors 1)
 for i in $(seq 2 "$N"); do
   use "${wins[$i]}"
-  x=$(( 640 + (i % 2 ? -1 : 1) * 150 )); y=$(( 512 + (i > 2 ? 1 : -1) * 90 ))
+  x=$(( 640 + (i % 2 ? -1 : 1) * 100 )); y=$(( 512 + (i > 2 ? 1 : -1) * 60 ))
   xdotool mousemove $x $y; sleep 0.2; xdotool mousedown 3; sleep 0.3; xdotool mouseup 3
 done
-sleep 4
+# The walks are over once the host's picture stands still (slow software
+# renderers make them take a while); then everyone stands 3 s more.
 after=$(label_vectors 1)
+for _ in $(seq 20); do
+  sleep 1
+  now=$(label_vectors 1)
+  [ "$now" = "$after" ] && break
+  paste -d' ' <(echo "$after") <(echo "$now") |
+    awk '{ if (($2 - $5) ^ 2 + ($3 - $6) ^ 2 > 1) d = 1 } END { exit d }' && break
+  after=$now
+done
 moved=$(paste -d' ' <(echo "$before") <(echo "$after") |
   awk '{ if (($2 - $5) ^ 2 + ($3 - $6) ^ 2 > 30 * 30) n++ } END { print n + 0 }')
 [ "$moved" -eq $((N - 1)) ] || fail "$moved of $((N - 1)) walkers moved on the host's picture ($before / $after)"
+sleep 3
 vectors_agree "$N" 3 || fail "the labels disagree 3 s after the walk"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$KEEP_SHOTS/"
 
@@ -66,11 +80,5 @@ shows_up 2 "$hx" $(( hy - 190 )) attack1; seen=$?
 xdotool mouseup 1
 [ $seen -eq 0 ] || fail "the host's attack does not show on game 2's picture"
 
-# One at a time, the host last.
-for i in $(seq "$N" -1 1); do
-  "$LAN_BIN/xclose" "${wins[$i]}" 2>/dev/null || xdotool windowclose "${wins[$i]}"
-  for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
-  wait "${pids[$i]}"; code=$?
-  [ $code -eq 0 ] || fail "game $i ended with $code"
-done
+close_games "$N"
 echo "PASS: $N games in one game: labels shown, moved and in agreement"

@@ -106,3 +106,15 @@ shows_up() {
   echo "change $best (by itself $quiet)"
   awk -v l="$best" -v q="$quiet" 'BEGIN { exit !(l > q + 0.015) }'
 }
+
+# close_games N: closes the windows one at a time, the host last; fails
+# unless every game ends with 0.
+close_games() {
+  local i code
+  for i in $(seq "$1" -1 1); do
+    "$LAN_BIN/xclose" "${wins[$i]}" 2>/dev/null || xdotool windowclose "${wins[$i]}"
+    for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
+    wait "${pids[$i]}"; code=$?
+    [ $code -eq 0 ] || fail "game $i ended with $code"
+  done
+}

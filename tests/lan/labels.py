@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-# The name labels on a screenshot: for each slot colour, the centre of the
-# pixels of that colour (slot 0 red, 1 blue, 2 green, 3 yellow), in pixels of
+# The name labels on a screenshot: for each slot colour (slot 0 red, 1 blue,
+# 2 green, 3 yellow), the centre of the pixels of that colour, in pixels of
 # the picture. Prints "slot x y count" for every slot that shows.
 #   labels.py SHOT.ppm
 import sys
@@ -19,24 +19,32 @@ def main(path):
     pos += 1
     width, height = int(parts[1]), int(parts[2])
     px = memoryview(data)[pos:]
-    sums = [[0, 0, 0] for _ in range(4)]
+    # Each pixel counts by how far its own slot colour stands out over the
+    # rest, so a label's edge pixels count by their coverage and the centre
+    # does not hop with the text's sub-pixel placement.
+    sums = [[0.0, 0.0, 0.0, 0] for _ in range(4)]
     for y in range(height):
         row = y * width * 3
         for x in range(width):
             i = row + x * 3
             r, g, b = px[i], px[i + 1], px[i + 2]
-            hi_r, hi_g, hi_b = r > 200, g > 200, b > 200
-            lo_r, lo_g, lo_b = r < 50, g < 50, b < 50
-            slot = -1
-            if hi_r and lo_g and lo_b: slot = 0
-            elif hi_b and lo_r and lo_g: slot = 1
-            elif hi_g and lo_r and lo_b: slot = 2
-            elif hi_r and hi_g and lo_b: slot = 3
-            if slot >= 0:
-                s = sums[slot]
-                s[0] += x; s[1] += y; s[2] += 1
-    for slot, (sx, sy, n) in enumerate(sums):
+            if abs(r - g) < 30 and b < 50:  # yellow: red and green together, no blue
+                slot, w = 3, min(r, g) - b
+            elif r > g and r > b:
+                slot, w = 0, r - max(g, b)
+            elif b > r and b > g:
+                slot, w = 1, b - max(r, g)
+            elif g > r and g > b:
+                slot, w = 2, g - max(r, b)
+            else:
+                continue
+            w -= 120
+            if w <= 0:
+                continue
+            s = sums[slot]
+            s[0] += w * x; s[1] += w * y; s[2] += w; s[3] += 1
+    for slot, (sx, sy, total, n) in enumerate(sums):
         if n >= 20:
-            print(slot, round(sx / n, 1), round(sy / n, 1), n)
+            print(slot, round(sx / total, 1), round(sy / total, 1), n)
 
 main(sys.argv[1])

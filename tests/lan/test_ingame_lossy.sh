@@ -16,7 +16,11 @@ ui_require nft
 lan_setup 4
 ui_start_x
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$KEEP_SHOTS/" 2>/dev/null
+  exit 1
+}
 
 start_n_games 2
 into_game 2
@@ -58,10 +62,5 @@ done
 dropped=$(ip netns exec "$(lan_ns 1)" nft list ruleset | grep -o 'packets [0-9]*' | awk '{ print $2 }')
 [ "${dropped:-0}" -gt 0 ] || fail "the loss rule dropped nothing on the host"
 
-for i in 2 1; do
-  "$LAN_BIN/xclose" "${wins[$i]}" 2>/dev/null || xdotool windowclose "${wins[$i]}"
-  for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
-  wait "${pids[$i]}"; code=$?
-  [ $code -eq 0 ] || fail "game $i ended with $code"
-done
+close_games 2
 echo "PASS: under a loss of one in ten the labels settle, no slot is freed, every reliable send arrives ($dropped dropped on the host)"
