@@ -44,22 +44,28 @@ into_game() {
 }
 
 # The picture of game I, raised first so that it is the one on the screen.
-labels_of() {
+shoot() {
   xdotool windowraise "${wins[$1]}"
   sleep 0.4
-  import -window root "$LAN_LOGS/shot$1.png" 2>/dev/null || return 1
-  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm"
-  python3 "$LABELS" "$LAN_LOGS/shot$1.ppm"
+  import -window root "$LAN_LOGS/shot$1.png" 2>/dev/null
 }
+# The labels on game I's last picture.
+labels_on_shot() {
+  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && python3 "$LABELS" "$LAN_LOGS/shot$1.ppm"
+}
+labels_of() { shoot "$1" && labels_on_shot "$1"; }
 
-# Every label's offset from the label of slot 0 on game I's picture.
+# Every label's offset from the label of slot 0 on game I's picture (taken
+# now, or with SHOT=last the last one).
 label_vectors() {
-  labels_of "$1" | awk '{x[$1] = $2; y[$1] = $3} END {
+  if [ "${SHOT:-}" = last ]; then labels_on_shot "$1"; else labels_of "$1"; fi |
+  awk '{x[$1] = $2; y[$1] = $3} END {
     if (!(0 in x)) exit 1
     for (s = 1; s < 4; ++s) if (s in x) print s, x[s] - x[0], y[s] - y[0] }'
 }
 
-# vectors_agree N TOLERANCE: the label vectors of every game agree with game 1's.
+# vectors_agree N TOLERANCE: the label vectors of every game agree with
+# game 1's (on new pictures, or with SHOT=last on the last ones).
 vectors_agree() {
   local n=$1 tol=$2 i ref got
   ref=$(label_vectors 1) || { echo "game 1 shows no label of slot 0"; return 1; }

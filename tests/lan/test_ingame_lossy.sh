@@ -46,10 +46,12 @@ xdotool mousemove 790 420; sleep 0.2; xdotool mousedown 3; sleep 0.3; xdotool mo
 sleep 1.5              # the walk is over: from here the hero stands
 still=$(date +%s.%N)
 settled=""
-while awk -v s="$still" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 10) }'; do
-  vectors_agree 2 3 >/dev/null && { settled=yes; break; }
+# Pictures taken within the 10 s count; reading them may take longer.
+while awk -v s="$still" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 9) }'; do
+  shoot 1; shoot 2
+  SHOT=last vectors_agree 2 3 >/dev/null && { settled=yes; break; }
 done
-[ -n "$settled" ] || { vectors_agree 2 3; fail "the labels did not agree within 10 s of standing still"; }
+[ -n "$settled" ] || { SHOT=last vectors_agree 2 3; fail "the labels did not agree within 10 s of standing still"; }
 for i in 1 2; do
   [ "$(labels_of "$i" | wc -l)" -eq 2 ] || fail "game $i lost a player's label under the loss"
 done
