@@ -61,8 +61,13 @@ for p in peer0 peer1; do
   lan_reject "$p" 'freed' || fail "$p freed a slot under the loss"
   lan_expect "$p" '^reliable sent=50 unacknowledged=0 took=50$' || fail "$p: $(grep '^reliable' "$LAN_LOGS/$p.log")"
 done
-dropped=$(ip netns exec "$(lan_ns 1)" nft list ruleset | grep -o 'packets [0-9]*' | awk '{ print $2 }')
-[ "${dropped:-0}" -gt 0 ] || fail "the loss rule dropped nothing on the host"
+# Datagrams the rule dropped, by namespace (games 1 and 2, peers 3 and 4).
+dropped=""
+for i in 1 2 3 4; do
+  dropped="$dropped $(ip netns exec "$(lan_ns "$i")" nft list ruleset | grep -o 'packets [0-9]*' | awk '{ print $2 }')"
+done
+echo "$dropped" | awk '{ exit !($1 + $2 > 0 && $3 > 0 && $4 > 0) }' ||
+  fail "the loss rule dropped too little (by namespace:$dropped)"
 
 close_games 2
-echo "PASS: under a loss of one in ten the labels settle, no slot is freed, every reliable send arrives ($dropped dropped on the host)"
+echo "PASS: under a loss of one in ten the labels settle, no slot is freed, every reliable send arrives (dropped by namespace:$dropped)"
