@@ -107,7 +107,11 @@ void Projectile::release(ObjectRef object) {
     held_.erase(it);
     auto at = std::find(attached.begin(), attached.end(), object);
     if (at != attached.end()) attached.erase(at);
-    if (LivingThings* o = object.get()) --o->holdCount;
+    // Letting go makes the object collide again, whatever ended the hold.
+    if (LivingThings* o = object.get()) {
+        --o->holdCount;
+        o->collisionFlags = 7;
+    }
 }
 
 void Projectile::releaseAll() {

@@ -158,12 +158,15 @@ TEST_F(ProjectileTest, HoldingCountsOnTheHeldAndEndsWithTheProjectile) {
     hook.hold(ObjectRef::enemy(10001));  // once only
     hook.hold(ObjectRef::hero(1));
     hook.hold(ObjectRef::enemy(10009));  // gone already: not held
+    enemy.collisionFlags = 0;  // seized things stop colliding while held
+    worldHero(1).collisionFlags = 0;
     hook.attached.push_back(ObjectRef::hero(3));  // carried, not counted
     EXPECT_EQ(enemy.holdCount, 1);
     EXPECT_EQ(worldHero(1).holdCount, 1);
     EXPECT_EQ(hook.attached.size(), 3u);
     hook.release(ObjectRef::hero(1));
     EXPECT_EQ(worldHero(1).holdCount, 0);
+    EXPECT_EQ(worldHero(1).collisionFlags, 7);
     hook.release(ObjectRef::hero(3));  // never held: nothing to lower
     EXPECT_EQ(worldHero(3).holdCount, 0);
     EXPECT_EQ(hook.attached, (std::vector<ObjectRef>{ObjectRef::enemy(10001), ObjectRef::hero(3)}));
@@ -172,6 +175,7 @@ TEST_F(ProjectileTest, HoldingCountsOnTheHeldAndEndsWithTheProjectile) {
     for (int i = 0; i < 3; ++i) updateProjectiles(0.02f);
     EXPECT_TRUE(projectileList().empty());
     EXPECT_EQ(enemy.holdCount, 0);
+    EXPECT_EQ(enemy.collisionFlags, 7);
     EXPECT_EQ(worldHero(3).holdCount, 0);
 }
 
