@@ -130,6 +130,7 @@ bool Application::runFrame() {
     frameTime = 0.0;
     uint64_t frameEnd = system_.performanceCounter();
     frameTime = static_cast<double>(frameEnd - frameStart) / static_cast<double>(frequency);
+    shellState().frameTime = frameTime;
     return !quitMessage_ && !shellState().quitRequested;
 }
 

@@ -13,6 +13,9 @@ struct ShellState {
     // The level the next game plays (0 tutorial, 1-3 story): one value for the
     // whole program; the lobby sets it, adverts carry it, the loading texts read it.
     uint8_t LevelByte = 1;
+    // Seconds of the last whole frame as measured, before the step rule
+    // turns a long frame into none; 0 until one frame has run.
+    double frameTime = 0.0;
     // Set by the application: the display switch behind toggleFullscreen.
     std::function<void()> fullscreenToggle;
     // Sees every window event first (the editor's panel); an event it

@@ -277,6 +277,12 @@ void clearPacketQueues() {
     state.pendingSends.clear();
 }
 
+void clearPacketQueue(int type) {
+    if (type < 0 || type >= static_cast<int>(kQueueCount)) return;
+    std::lock_guard lock(state.queueMutex);
+    state.queues[static_cast<size_t>(type)].clear();
+}
+
 GamePacket makeAckPacket(int32_t ackId) { return makeGamePacket(roomState().roomId, AckMsg{ackId}); }
 
 void activatePeerSlot(int slot, uint32_t ip) {

@@ -105,6 +105,8 @@ QueuedPacket popPacket(int type);
 
 void resetPeerSlots();
 void clearPacketQueues();
+// One type's receive queue only; a type outside 0..31 clears nothing.
+void clearPacketQueue(int type);
 GamePacket makeAckPacket(int32_t ackId);
 
 // Peer slot changes of the room layer (under sendMutex).

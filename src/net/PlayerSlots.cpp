@@ -149,6 +149,9 @@ void sendRoomAdvert(bool hostUpdate, const std::string& roomName) {
 void sendGameStart() { sendToPeers(makeGamePacket(state.roomId, GameStartMsg{})); }
 
 void applyGameStartRule(bool isHost) {
+    // What the lobby still had queued or pending goes now, so that nothing the
+    // game receives from here on is lost at its set-up.
+    clearPacketQueues();
     if (isHost) sendGameStart();
     for (int slot = 0; slot < 4; ++slot) refreshSlotTimer(slot);
     state.connectGrace = kStartGrace;

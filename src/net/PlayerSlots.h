@@ -83,8 +83,9 @@ void sendPlayerInfo(int32_t roomId, int slot);
 void sendRoomAdvert(bool hostUpdate, const std::string& roomName);
 void sendGameStart();
 
-// The game start rule: the host sends GameStart first; then every used slot
-// gets 2 s of liveness and the start grace becomes 15 s.
+// The game start rule: the receive queues and pending sends are cleared, the
+// host sends GameStart; then every used slot gets 2 s of liveness and the
+// start grace becomes 15 s.
 void applyGameStartRule(bool isHost);
 
 // The per-frame connection keeping.

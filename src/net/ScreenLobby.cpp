@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "combat/Casting.h"
 #include "engine/Camera.h"
+#include "game/TessarandelBar.h"
 #include "engine/Random.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
@@ -70,6 +72,10 @@ ScreenLobby::ScreenLobby() {
     resetPeerSlots();
     resetSlots();
     prepareLobbyTalents();
+    // The skill previews run only here: no cast goes out, the bar stays put.
+    resetCasting();
+    castingState().castBroadcastEnabled = false;
+    barState().barEnabled = false;
 
     roomListBackground = takeSprite(31, 1024, 768, 0, 0, 0, 1, 15);
     roomViewBackground = takeSprite(32, 1024, 768, 0, 0, 0, 1, 15);

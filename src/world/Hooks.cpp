@@ -1,13 +1,12 @@
 #include "world/Hooks.h"
 
+#include "engine/ShellState.h"
+#include "net/GameTransport.h"
+
 WorldHooks& worldHooks() {
     static WorldHooks hooks;
     return hooks;
 }
-
-
-
-
 
 void hookCastSkill(const CastRequest& request) {
     auto& h = worldHooks();
@@ -39,3 +38,33 @@ int hookUsedSlotCount() {
     return h.usedSlotCount ? h.usedSlotCount() : 4;
 }
 
+
+int hookLevelByte() { return shellState().LevelByte; }
+
+void hookSetBalance(float value) {
+    auto& h = worldHooks();
+    if (h.setBalance) h.setBalance(value);
+}
+
+void hookSetBalanceAndSync(float value) {
+    auto& h = worldHooks();
+    if (h.setBalanceAndSync) h.setBalanceAndSync(value);
+}
+
+int hookLevelId() {
+    auto& h = worldHooks();
+    return h.levelId ? h.levelId() : -1;
+}
+
+void hookStartSkillIconCooldown(int cooldownSlot) {
+    auto& h = worldHooks();
+    if (h.startSkillIconCooldown) h.startSkillIconCooldown(cooldownSlot);
+}
+
+void hookSendToPeers(const GamePacket& packet) {
+    auto& h = worldHooks();
+    if (h.sendToPeers)
+        h.sendToPeers(packet);
+    else
+        sendToPeers(packet);
+}

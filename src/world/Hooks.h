@@ -65,6 +65,15 @@ struct WorldHooks {
     std::function<void()> clearSpawnZones;
     // The Environment of the running game (navigation grid, tombstones).
     std::function<Environment*()> environment;
+    // The Tessarandel bar and the running game, kept by the in-game screen.
+    std::function<void(float value)> setBalance;          // this peer's copy only
+    std::function<void(float value)> setBalanceAndSync;   // the host also sends BalanceSync
+    std::function<int()> levelId;                         // -1 outside a game
+    std::function<void(int cooldownSlot)> startSkillIconCooldown;  // the HUD's icon sweep
+    // An enemy by network id; null when there is none (so far there are no enemies).
+    std::function<LivingThings*(int networkId)> findEnemy;
+    // A client's copy of an enemy turns to face its attack (its attack point).
+    std::function<void(int networkId, Vec2 point)> setEnemyAttackPoint;
 
     void reset() { *this = WorldHooks{}; }
 };
@@ -79,3 +88,9 @@ int hookPlayerIndexOf(const LivingThings* hero);
 int hookGameEndState();
 int hookUsedSlotCount();
 int hookLevelByte();
+void hookSetBalance(float value);
+void hookSetBalanceAndSync(float value);
+int hookLevelId();
+void hookStartSkillIconCooldown(int cooldownSlot);
+// The sendToPeers slot, or the transport's own send when it is unset.
+void hookSendToPeers(const GamePacket& packet);

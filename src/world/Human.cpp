@@ -108,7 +108,9 @@ void Human::startCast(int skillId) {
     case 36:
         break;
     default:
-        castTimer = 0.0f;
+        // A cast without a motion of its own leaves a running one to finish:
+        // the skill it follows in the queue still waits out its cast time.
+        if (before != HumanCasting) castTimer = 0.0f;
         setState(before);
         break;
     }
@@ -403,7 +405,8 @@ void Human::cripple() {
     const bool host = hookLocalSlot() == 0;
     if (host && hooks.addDeath) hooks.addDeath(slot);
     hp = 0.0f;
-    if (slot == hookLocalSlot() && hooks.resetLocalCooldowns) hooks.resetLocalCooldowns();
+    // Whoever fell, the local player's skills come back almost at once.
+    if (hooks.resetLocalCooldowns) hooks.resetLocalCooldowns();
     setState(HumanCrippled);
     clearStatusEffects();
     recomputeStats();

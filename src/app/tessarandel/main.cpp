@@ -7,6 +7,7 @@
 #include "engine/Application.h"
 #include "engine/GraphicsResources.h"
 #include "engine/PlaceholderScreen.h"
+#include "game/IngameApp.h"
 #include "engine/ShellDraw.h"
 #include "engine/ShellSound.h"
 #include "engine/ShellState.h"
@@ -67,7 +68,8 @@ int main() {
     services.sound = &sound;
     services.draw = &draw;
     // Screens not built yet stay placeholders.
-    services.makeScreen = frontend::frontendScreens(placeholderScreens(&draw));
+    services.makeScreen = frontend::frontendScreens(ingameScreens(&draw, placeholderScreens(&draw)));
+    wireIngame();
     frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
 
     int code;

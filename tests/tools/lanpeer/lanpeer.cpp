@@ -3,7 +3,11 @@
 // (slots taken, freed and ready, adverts, chat) for the test scripts to check.
 //
 //   lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]
-//           [--ready] [--start] [--overlay] [--advert NAME]
+//           [--ready] [--start] [--overlay] [--advert NAME] [--reliable N]
+//
+// --reliable N: from the second second on, one reliable Chat "reliable K"
+// (K = 1..N) a frame to every other used slot; every peer prints each one it
+// takes the first time, and at the end how many of its own are unacknowledged.
 
 #include <chrono>
 #include <cstdio>
@@ -31,12 +35,13 @@ struct Options {
     bool start = false;
     bool overlay = false;
     std::string advert;
+    int reliable = 0;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]\n"
-                 "               [--ready] [--start] [--overlay] [--advert NAME]\n");
+                 "               [--ready] [--start] [--overlay] [--advert NAME] [--reliable N]\n");
     std::exit(2);
 }
 
@@ -56,6 +61,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--start") o.start = true;
         else if (a == "--overlay") o.overlay = true;
         else if (a == "--advert") o.advert = value();
+        else if (a == "--reliable") o.reliable = std::atoi(value().c_str());
         else if (a == "--peer") {
             std::string v = value();
             size_t eq = v.find('=');
@@ -63,7 +69,7 @@ Options parse(int argc, char** argv) {
             o.peers.push_back({std::atoi(v.substr(0, eq).c_str()), v.substr(eq + 1)});
         } else usage();
     }
-    if (o.slot < 0 || o.slot > 3 || o.frame <= 0.0f || o.seconds <= 0.0) usage();
+    if (o.slot < 0 || o.slot > 3 || o.frame <= 0.0f || o.seconds <= 0.0 || o.reliable < 0) usage();
     return o;
 }
 
@@ -122,6 +128,8 @@ int main(int argc, char** argv) {
     float prevLiveness[4] = {};
     std::set<std::pair<int, std::string>> adverts;
     size_t chats = 0, longestChat = 0;
+    std::set<std::string> reliableTaken;
+    int reliableSent = 0;
     float advertTimer = 0.0f;
     float t = 0.0f;
     int nextStatus = 1;
@@ -166,6 +174,8 @@ int main(int argc, char** argv) {
             if (std::optional<ChatMsg> m = decodeChat(q.packet)) {
                 ++chats;
                 longestChat = std::max(longestChat, m->text.size());
+                if (m->text.rfind("reliable ", 0) == 0 && reliableTaken.insert(m->text).second)
+                    std::printf("t=%.2f took %s from=%s\n", t, printable(m->text).c_str(), q.address.c_str());
             }
         }
         if (!opt.advert.empty()) {
@@ -174,6 +184,12 @@ int main(int argc, char** argv) {
                 advertTimer = 0.25f;
                 sendRoomAdvert(false, opt.advert);
             }
+        }
+        if (reliableSent < opt.reliable && t >= 1.0f) {
+            ++reliableSent;
+            const std::string text = "reliable " + std::to_string(reliableSent);
+            for (int s = 0; s < 4; ++s)
+                if (s != opt.slot && isSlotUsed(s)) sendReliable(s, makeGamePacket(room.roomId, ChatMsg{4, 0, text}));
         }
         pumpPendingSends(opt.frame);
 
@@ -190,6 +206,9 @@ int main(int argc, char** argv) {
                 usedMask().c_str(), chats, longestChat, st.totalRejected(), st.wrongLength.load(),
                 st.badEnvelope.load());
     std::printf("queued31=%zu\n", packetQueueSize(31));
+    if (opt.reliable > 0)
+        std::printf("reliable sent=%d unacknowledged=%zu took=%zu\n", reliableSent,
+                    transport().pendingSends.size(), reliableTaken.size());
     stopNetwork();
     size_t left = 0;
     for (int type = 0; type < kQueueCount; ++type) left += packetQueueSize(type);

@@ -96,6 +96,13 @@ TEST_F(HumanTest, CastTimesBySkill) {
     run(mage, 0.1f, 0.05f);
     EXPECT_EQ(mage.state, HumanIdle);
     EXPECT_EQ(mage.previousState, HumanCasting);
+
+    // A basic attack made during a cast leaves the cast time running.
+    Human knight(true, Knight);
+    knight.startCast(34);
+    knight.startCast(0);
+    EXPECT_EQ(knight.state, HumanCasting);
+    EXPECT_FLOAT_EQ(knight.castTimer, 0.3f);
 }
 
 TEST_F(HumanTest, AttackAnimationEndsTheAttack) {
@@ -168,7 +175,7 @@ TEST_F(HumanTest, CrippledOnceAndRevived) {
     EXPECT_EQ(casts.back().skillId, 63);  // the new fall is announced
 }
 
-TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsAndResetsCooldowns) {
+TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsButEveryPeerResetsCooldowns) {
     worldHooks().localSlot = [] { return 1; };
     worldHooks().playerIndexOf = [](const LivingThings*) { return 2; };
     Human other(false, Healer);
@@ -176,7 +183,7 @@ TEST_F(HumanTest, OnlyTheFallenPlayersPeerCastsAndResetsCooldowns) {
     run(other, 0.1f);
     EXPECT_TRUE(casts.empty());
     other.cripple();
-    EXPECT_EQ(cooldownResets, 0);
+    EXPECT_EQ(cooldownResets, 1);  // any fall resets the local player's skills
     EXPECT_EQ(deaths, 0);        // the death count is the host's
     EXPECT_TRUE(chat.empty());  // and so are the chat lines
     EXPECT_EQ(other.crippled, 7);

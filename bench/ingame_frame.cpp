@@ -1,0 +1,152 @@
+// One in-game frame with four heroes, with and without 200 live projectiles:
+// the world's update and collision pass alone, and the whole frame drawn by
+// the OpenGL backend (Mesa's software renderer unless told otherwise) at
+// 1024 x 768. Run from the repository root after the data is generated, with
+// a display (an Xvfb is enough):
+//   build/rel/bin/bench_ingame_frame
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "combat/Collision.h"
+#include "combat/Projectile.h"
+#include "combat/TalentAttributes.h"
+#include "engine/Camera.h"
+#include "engine/GraphicsResources.h"
+#include "engine/ShellDraw.h"
+#include "engine/Sprite.h"
+#include "game/GameScreenDraw.h"
+#include "game/GameWorld.h"
+#include "game/IngameApp.h"
+#include "game/ScreenMainGame.h"
+#include "net/PlayerSlots.h"
+#include "platform/sdl/GlGraphics.h"
+#include "platform/sdl/GlWindow.h"
+#include "platform/sdl/SdlSystem.h"
+#include "world/Human.h"
+
+namespace {
+
+struct Scene {
+    std::unique_ptr<plat::GlWindow> window;
+    std::unique_ptr<plat::Graphics> gfx;
+    std::unique_ptr<plat::SdlSystem> system;
+    std::unique_ptr<ShellDraw> draw;
+    std::unique_ptr<ScreenMainGame> game;
+};
+Scene* scene = nullptr;
+
+bool setUp() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    scene = new Scene;
+    scene->window = plat::GlWindow::create("bench", plat::kBackBufferWidth, plat::kBackBufferHeight, false);
+    if (!scene->window) return false;
+    scene->gfx = plat::createGlGraphics(*scene->window);
+    if (!scene->gfx->createDevice()) return false;
+    scene->system = std::make_unique<plat::SdlSystem>();
+    scene->draw = std::make_unique<ShellDraw>(*scene->gfx, *scene->system);
+    if (!scene->draw->initGraphics(false)) return false;
+    initSpritePool();
+    buildAnimationTable();
+    wireIngame();
+    setGameDrawService(scene->draw.get());
+
+    // Four players: this peer hosts; the others' slots stay alive below.
+    RoomState& room = roomState();
+    room.roomId = 7;
+    room.localSlot = 0;
+    const int classes[4] = {Knight, Healer, Gunner, Mage};
+    for (int slot = 0; slot < 4; ++slot) {
+        occupySlot(slot, "10.0.0." + std::to_string(slot + 1));
+        setSlotClass(slot, static_cast<uint8_t>(classes[slot]));
+        setSlotName(slot, "Player" + std::to_string(slot));
+    }
+    scene->game = std::make_unique<ScreenMainGame>();
+    return true;
+}
+
+void keepPlayersAlive() {
+    RoomState& room = roomState();
+    room.connectGrace = 0.0f;
+    for (int slot = 0; slot < 4; ++slot) room.slots.liveness[static_cast<size_t>(slot)] = 4.0f;
+}
+
+// Healer attacks from every hero in a ring of directions, topped up to `count`.
+void topUpProjectiles(size_t count) {
+    const Vec2 at = scene->game->localHero->getPosition();
+    int k = 0;
+    while (projectileList().size() < count) {
+        const float angle = static_cast<float>(k++) * 0.37f;
+        spawnProjectile(1, k % 4, at.x, at.y, std::cos(angle), std::sin(angle), 1.0f, 0);
+    }
+}
+
+void worldStep() {
+    const float dt = 1.0f / 60.0f;
+    scene->game->localHero->update(dt);
+    for (auto& hero : scene->game->heroes) hero->update(dt);
+    checkCollisions();
+    updateProjectiles(dt);
+}
+
+void BM_UpdateAndCollision(benchmark::State& state) {
+    if (!scene) {
+        state.SkipWithError("no display or no data");
+        return;
+    }
+    const auto count = static_cast<size_t>(state.range(0));
+    projectileState().reset();
+    keepPlayersAlive();
+    for (auto _ : state) {
+        state.PauseTiming();
+        topUpProjectiles(count);
+        state.ResumeTiming();
+        worldStep();
+    }
+    state.counters["projectiles"] = static_cast<double>(count);
+}
+BENCHMARK(BM_UpdateAndCollision)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawnFrame(benchmark::State& state) {
+    if (!scene) {
+        state.SkipWithError("no display or no data");
+        return;
+    }
+    const auto count = static_cast<size_t>(state.range(0));
+    projectileState().reset();
+    for (auto _ : state) {
+        keepPlayersAlive();
+        topUpProjectiles(count);
+        scene->game->update(1.0f / 60.0f);
+        scene->gfx->beginFrame();
+        scene->gfx->clear(0xFF000000u);
+        scene->game->draw();
+        scene->gfx->present();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!setUp()) {
+        std::fprintf(stderr, "set-up failed: a display and the generated data are needed\n");
+        delete scene;
+        scene = nullptr;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    if (scene) {
+        scene->game.reset();
+        projectileState().reset();
+        destroySpritePool();
+        scene->draw->releaseGraphics(false);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What a projectile does to a hero it touches. The collision pass calls these;
+// each decides by the projectile's kind (through the kind table). Every peer
+// resolves every hit: the controlled hero's hit points change through the
+// sending setter, another player's hero only on this peer's copy.
+
+class Human;
+class Projectile;
+
+// The hero the local player controls; only for projectiles that hit heroes.
+void hitLocalHero(Human& hero, Projectile& projectile);
+// A visible world hero of another slot; for any touching projectile. Ends by
+// showing the hero's health bar.
+void hitOtherHero(Human& hero, Projectile& projectile);
+
+// The common hero hit: the damage formula on the projectile's damage, hit
+// points lowered (from 0 when crippled), optionally the revive pushback, and a
+// damage-taken number at the hero.
+void standardHeroHit(Human& hero, const Projectile& projectile, bool local, bool pushback);
+
+// A float amount as a damage number shows it: truncated toward zero, huge or
+// non-finite values held to a range an int can carry.
+int popupNumber(float amount);
+

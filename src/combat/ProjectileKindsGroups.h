@@ -1,0 +1,42 @@
+#pragma once
+// Shared by the files that fill the kind table: each group adds its kinds,
+// and the small steps many kinds repeat live here once.
+
+#include <array>
+
+#include "combat/ProjectileKinds.h"
+#include "engine/Vec2.h"
+
+class LivingThings;
+
+constexpr int kProjectileKindCount = 77;
+using ProjectileKindTable = std::array<ProjectileKindOps, kProjectileKindCount>;
+
+// Basic attacks (0-4) and the Knight's skills (23-27).
+void addKnightKinds(ProjectileKindTable& table);
+// The Healer's skills (28-34).
+void addHealerKinds(ProjectileKindTable& table);
+// Revive bar, essence markers, Ping, regeneration (51-53, 75, 76).
+void addSupportKinds(ProjectileKindTable& table);
+
+namespace kinds {
+
+// Entry i of the talent attribute table.
+float T(int i);
+// The sprite taken anew with the kind's look at the spawn point (or `at`).
+void look(Projectile& p, int texture, int frameWidth, int frameHeight, int frame, float scale);
+void lookAt(Projectile& p, Vec2 at, int texture, int frameWidth, int frameHeight, int frame, float scale);
+// sprite position += heading * speed * dt
+void moveAlong(Projectile& p, float dt);
+// arccos(-hx), negated when hy > 0: a shot drawn facing its flight.
+float facingRotation(Vec2 heading);
+// arccos(ux), negated when uy < 0, of the unit vector of v.
+float pointingRotation(Vec2 v);
+// phase 0, 1, 2, then it stays 2.
+void stepPhase(Projectile& p);
+// Phase 0 becomes 1 on the first update, the next ends it: two passes in all.
+void pulseTwice(Projectile& p, float dt);
+// Applies the stun that holds a seized object: 2 for a hero, 1 for an enemy.
+void holdStun(LivingThings& o, bool hero, float seconds);
+
+}  // namespace kinds

@@ -1,0 +1,141 @@
+#include "game/GameScreenDraw.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GraphicsResources.h"
+#include "engine/InputState.h"
+#include "engine/Services.h"
+#include "engine/ShellState.h"
+#include "engine/Sprite.h"
+#include "game/GameHooks.h"
+#include "game/GameWorld.h"
+#include "game/TessarandelBar.h"
+#include "game/ScreenMainGame.h"
+#include "net/ChatConsole.h"
+#include "net/PlayerSlots.h"
+#include "platform/Graphics.h"
+#include "world/Human.h"
+
+namespace {
+
+struct InterfaceState {
+    DrawService* draw = nullptr;
+    std::unique_ptr<AnimatedSprite> waitingOverlay;
+};
+InterfaceState& interfaceState() {
+    static InterfaceState state;
+    return state;
+}
+
+constexpr uint32_t kSlotColours[4] = {0xFFFF0101u, 0xFF0101FFu, 0xFF01FF01u, 0xFFFFFF01u};
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr unsigned kCentred = plat::AlignCenter | plat::AlignVCenter;
+
+void text(int font, const std::string& s, float x, float y, uint32_t colour, unsigned align) {
+    if (DrawService* d = interfaceState().draw)
+        d->drawText(font, s, static_cast<int>(x), static_cast<int>(y), colour, align);
+}
+
+void drawName(const std::string& name, Vec2 hero, uint32_t colour) {
+    NamePixel p = namePixel(hero.x, hero.y);
+    text(2, name, p.x, p.y, colour, kCentred);
+}
+
+}  // namespace
+
+void setGameDrawService(DrawService* draw) { interfaceState().draw = draw; }
+DrawService* gameDrawService() { return interfaceState().draw; }
+
+NamePixel namePixel(float hx, float hy) {
+    const Camera& c = getCamera();
+    return {(hx - c.position.x) * c.zoom + 512.0f, 384.0f - c.zoom * (hy + 28.0f - 65.0f - c.position.y)};
+}
+
+void buildGameInterface(ScreenMainGame& screen) {
+    GameHooks& g = gameHooks();
+    if (g.buildHud) {
+        g.buildHud();
+        return;
+    }
+    // Until the HUD: the bar, and the overlay it would keep as its menu's
+    // first sprite.
+    buildBar();
+    auto overlay = std::make_unique<AnimatedSprite>(0.0f, 0.0f, 1.0f, 103);
+    overlay->texture = 36;
+    overlay->frameWidth = overlay->frameHeight = 256;
+    overlay->cameraFlags = CameraScreen;
+    overlay->inUse = true;
+    overlay->active = false;
+    screen.waitingOverlay = overlay.get();
+    interfaceState().waitingOverlay = std::move(overlay);
+}
+
+void updateGameInterface(ScreenMainGame&, float step) {
+    if (auto& f = gameHooks().updateHud)
+        f(step);
+    else
+        updateBar(step);
+}
+
+void destroyGameInterface(ScreenMainGame& screen) {
+    if (auto& f = gameHooks().destroyHud)
+        f();
+    else
+        destroyBar();
+    screen.waitingOverlay = nullptr;
+    interfaceState().waitingOverlay.reset();
+}
+
+void updateGameNotices(float step) { updateModeNotices(step); }
+void clearGameNotices() { clearModeNotices(); }
+
+void drawGameScreen(ScreenMainGame& screen) {
+    InterfaceState& s = interfaceState();
+    // 1. The world and the post pass.
+    if (s.draw) {
+        std::vector<Sprite*> list;
+        for (AnimatedSprite& sprite : spritePool()) list.push_back(&sprite);
+        s.draw->drawSprites(list);
+    }
+    postProcessPass();
+
+    // 2. Debug texts; the rate reads the raw frame time and waits for one.
+    if (debugMode()) {
+        char line[64];
+        const double frame = shellState().frameTime;
+        if (frame > 0.0) {
+            std::snprintf(line, sizeof line, "Fps: %.1f ", 1.0 / frame);
+            text(3, line, 900, 600, kWhite, plat::AlignLeft);
+        }
+        const Vec2 m = inputState().mouseWorldPos;
+        std::snprintf(line, sizeof line, "Mouse: %.1f, %.1f ", m.x, m.y);
+        text(3, line, 750, 200, kWhite, plat::AlignLeft);
+    }
+
+    // 3-4. Names over the heroes.
+    const int local = roomState().localSlot;
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!isSlotUsed(slot) || slot == local) continue;
+        if (Human* hero = worldHero(slot)) drawName(getSlotName(slot), hero->getPosition(), kSlotColours[slot]);
+    }
+    GameHooks& g = gameHooks();
+    if (hookTutorialActive()) {
+        if (g.drawTutorialText) g.drawTutorialText();
+    } else if (screen.localHero) {
+        uint32_t colour = local >= 0 && local <= 3 ? kSlotColours[local] : kWhite;
+        drawName(roomState().localPlayerName, screen.localHero->getPosition(), colour);
+    }
+
+    // 5. The interface.
+    if (g.drawHud) {
+        g.drawHud();
+        return;
+    }
+    drawBar();
+    drawModeNotices();
+    drawConsole();
+    if (s.draw && screen.waitingOverlay) s.draw->drawSprites({screen.waitingOverlay});
+}

@@ -1,0 +1,56 @@
+#include "game/GameWiring.h"
+
+#include "combat/Casting.h"
+#include "engine/InputState.h"
+#include "game/GameWorld.h"
+#include "game/ScreenMainGame.h"
+#include "game/TessarandelBar.h"
+#include "net/ChatConsole.h"
+#include "net/GameTransport.h"
+#include "net/PlayerSlots.h"
+#include "world/Hooks.h"
+#include "world/Human.h"
+
+void installGameHooks(ScreenMainGame& screen) {
+    WorldHooks& h = worldHooks();
+    h.localSlot = [] { return static_cast<int>(roomState().localSlot); };
+    h.roomId = [] { return roomState().roomId.load(); };
+    h.usedSlotCount = [] { return countUsedSlots(); };
+    h.playerName = [](int slot) { return getSlotName(slot); };
+    h.gameEndState = [] { return gameWorld().gameEndState; };
+    h.levelId = [] { return gameWorld().levelId; };
+    h.environment = [] { return gameWorld().environment; };
+    h.controlledHero = [] { return gameWorld().localHero; };
+    h.worldHeroes = [] {
+        std::vector<Human*> list;
+        if (const auto* heroes = gameWorld().heroes)
+            for (const auto& hero : *heroes) list.push_back(hero.get());
+        return list;
+    };
+    h.playerIndexOf = [](const LivingThings* hero) {
+        if (const auto* heroes = gameWorld().heroes)
+            for (size_t i = 0; i < heroes->size(); ++i)
+                if ((*heroes)[i].get() == hero) return static_cast<int>(i);
+        return static_cast<int>(roomState().localSlot);
+    };
+    h.addDeath = [](int slot) {
+        if (slot >= 0 && slot < 4) gameWorld().deathCounts[static_cast<size_t>(slot)] += 1.0f;
+    };
+    h.addChatLineToAll = [](const std::string& text, uint32_t colour) { sayChat(text, colour, 4); };
+    h.sendToPeers = [](const GamePacket& packet) { sendToPeers(packet); };
+    h.mouseWorld = [] { return inputState().mouseWorldPos; };
+
+    // The start grace runs fast only while the overlay exists and is hidden.
+    roomState().hooks.waitingOverlayHidden = [&screen] {
+        return screen.waitingOverlay != nullptr && !screen.waitingOverlay->active;
+    };
+    // Casts and the cooldown reset of a fall.
+    installCastingHooks();
+    installBarHooks();
+}
+
+void removeGameHooks() {
+    removeBarHooks();
+    worldHooks().reset();
+    roomState().hooks.waitingOverlayHidden = nullptr;
+}

@@ -1,0 +1,126 @@
+# Shared by the in-game LAN tests: COUNT real games under one Xvfb, each in a
+# network namespace of its own, hosted by the first and joined by the others,
+# started and let through the start barrier; then the name labels read off
+# every game's picture.
+#
+#   source lib.sh; source game_ui.sh; source ingame_lib.sh
+#   start_n_games COUNT      pids[i], wins[i] for i = 1..COUNT
+#   into_game COUNT          room, joins, start, SPACE on every game
+#   labels_of I              "slot x y count" lines of game I's picture now
+#   label_vectors I          "slot dx dy" of every other label from slot 0's
+
+LABELS="$(dirname "${BASH_SOURCE[0]}")/labels.py"
+declare -a pids wins
+
+start_n_games() {
+  local i
+  for i in $(seq 1 "$1"); do
+    ip netns exec "$(lan_ns "$i")" "$GAME" >"$LAN_LOGS/g$i.log" 2>&1 &
+    pids[$i]=$!
+  done
+  for i in $(seq 1 "$1"); do
+    wins[$i]=$(window_of "${pids[$i]}")
+    [ -n "${wins[$i]}" ] || fail "game $i should open a window"
+  done
+}
+
+into_game() {
+  local n=$1 i
+  for i in $(seq 1 "$n"); do wait_menu "${wins[$i]}"; done
+  host_room "${wins[1]}" den p1
+  sleep 1
+  for i in $(seq 2 "$n"); do
+    join_first_room "${wins[$i]}" "p$i"
+    sleep 1.5
+  done
+  use "${wins[1]}"
+  click 320 -248        # Start: the countdown runs five seconds
+  sleep 8
+  for i in $(seq 1 "$n"); do
+    use "${wins[$i]}"
+    press space
+  done
+  sleep 4
+}
+
+# The picture of game I, raised first so that it is the one on the screen.
+shoot() {
+  xdotool windowraise "${wins[$1]}"
+  sleep 0.4
+  import -window root "$LAN_LOGS/shot$1.png" 2>/dev/null
+}
+# The labels on game I's last picture.
+labels_on_shot() {
+  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && python3 "$LABELS" "$LAN_LOGS/shot$1.ppm"
+}
+labels_of() { shoot "$1" && labels_on_shot "$1"; }
+
+# Every label's offset from the label of slot 0 on game I's picture (taken
+# now, or with SHOT=last the last one).
+label_vectors() {
+  if [ "${SHOT:-}" = last ]; then labels_on_shot "$1"; else labels_of "$1"; fi |
+  awk '{x[$1] = $2; y[$1] = $3} END {
+    if (!(0 in x)) exit 1
+    for (s = 1; s < 4; ++s) if (s in x) print s, x[s] - x[0], y[s] - y[0] }'
+}
+
+# vectors_agree N TOLERANCE: the label vectors of every game agree with
+# game 1's (on new pictures, or with SHOT=last on the last ones).
+vectors_agree() {
+  local n=$1 tol=$2 i ref got
+  ref=$(label_vectors 1) || { echo "game 1 shows no label of slot 0"; return 1; }
+  [ "$(echo "$ref" | wc -l)" -eq $((n - 1)) ] || { echo "game 1 shows $ref"; return 1; }
+  for i in $(seq 2 "$n"); do
+    got=$(label_vectors "$i") || { echo "game $i shows no label of slot 0"; return 1; }
+    paste -d' ' <(echo "$ref") <(echo "$got") | awk -v t="$tol" -v g="$i" '
+      { if ($1 != $4 || ($2 - $5) ^ 2 > t * t || ($3 - $6) ^ 2 > t * t) {
+          print "game " g ": slot " $1 " at (" $5 ", " $6 "), game 1 has (" $2 ", " $3 ")"; bad = 1 } }
+      END { exit bad }' || return 1
+  done
+}
+
+# label_at I SLOT: "x y" of SLOT's label on game I's last picture (labels_of first).
+label_at() {
+  python3 "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
+}
+# region_change A B X Y: mean difference of the 100 x 100 squares around
+# picture point (X, Y) of the pictures A and B (files in $LAN_LOGS).
+region_change() {
+  local box="100x100+$(( $3 - 50 ))+$(( $4 - 50 ))"
+  convert "$LAN_LOGS/$1" -crop "$box" +repage "$LAN_LOGS/ra.png"
+  convert "$LAN_LOGS/$2" -crop "$box" +repage "$LAN_LOGS/rb.png"
+  convert "$LAN_LOGS/ra.png" "$LAN_LOGS/rb.png" -compose difference -composite -format '%[fx:mean]' info:
+}
+# shows_up I X Y ACTION...: runs ACTION (which leaves game I raised), then
+# tells whether one of six quick pictures of game I around (X, Y) changed
+# clearly more than the picture does by itself.
+shows_up() {
+  local i=$1 x=$2 y=$3 quiet loud best=0 k
+  shift 3
+  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
+  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
+  quiet=$(region_change calm0.png calm1.png "$x" "$y")
+  "$@"
+  for k in 1 2 3 4 5 6; do
+    import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
+    sleep 0.05
+  done
+  for k in 1 2 3 4 5 6; do
+    loud=$(region_change calm1.png "quick$k.png" "$x" "$y")
+    best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
+  done
+  echo "change $best (by itself $quiet)"
+  awk -v l="$best" -v q="$quiet" 'BEGIN { exit !(l > q + 0.015) }'
+}
+
+# close_games N: closes the windows one at a time, the host last; fails
+# unless every game ends with 0.
+close_games() {
+  local i code
+  for i in $(seq "$1" -1 1); do
+    "$LAN_BIN/xclose" "${wins[$i]}" 2>/dev/null || xdotool windowclose "${wins[$i]}"
+    for _ in $(seq 50); do kill -0 "${pids[$i]}" 2>/dev/null || break; sleep 0.1; done
+    wait "${pids[$i]}"; code=$?
+    [ $code -eq 0 ] || fail "game $i ended with $code"
+  done
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+# The name labels on a screenshot: for each slot colour (slot 0 red, 1 blue,
+# 2 green, 3 yellow), the centre of the pixels of that colour, in pixels of
+# the picture. Prints "slot x y count" for every slot that shows.
+#   labels.py SHOT.ppm
+import sys
+
+def main(path):
+    data = open(path, 'rb').read()
+    # Binary PPM: P6, width, height, maxval, then the pixels.
+    parts, pos = [], 0
+    while len(parts) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        parts.append(data[start:pos])
+    pos += 1
+    width, height = int(parts[1]), int(parts[2])
+    px = memoryview(data)[pos:]
+    # Each pixel counts by how far its own slot colour stands out over the
+    # rest, so a label's edge pixels count by their coverage and the centre
+    # does not hop with the text's sub-pixel placement.
+    sums = [[0.0, 0.0, 0.0, 0] for _ in range(4)]
+    for y in range(height):
+        row = y * width * 3
+        for x in range(width):
+            i = row + x * 3
+            r, g, b = px[i], px[i + 1], px[i + 2]
+            if abs(r - g) < 30 and b < 50:  # yellow: red and green together, no blue
+                slot, w = 3, min(r, g) - b
+            elif r > g and r > b:
+                slot, w = 0, r - max(g, b)
+            elif b > r and b > g:
+                slot, w = 1, b - max(r, g)
+            elif g > r and g > b:
+                slot, w = 2, g - max(r, b)
+            else:
+                continue
+            w -= 120
+            if w <= 0:
+                continue
+            s = sums[slot]
+            s[0] += w * x; s[1] += w * y; s[2] += w; s[3] += 1
+    for slot, (sx, sy, total, n) in enumerate(sums):
+        if n >= 20:
+            print(slot, round(sx / total, 1), round(sy / total, 1), n)
+
+main(sys.argv[1])
