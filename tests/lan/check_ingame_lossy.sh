@@ -5,6 +5,8 @@
 # Beside them two LAN peers hold slots 0 and 1 of a room of their own under
 # the same loss and send each other 50 reliable messages: every one arrives
 # (five tries at most) and is acknowledged.
+# Run by hand, as root: the labels still take up to about 13 s to agree under
+# this loss, so the 10 s check does not hold yet.
 set -uo pipefail
 here="$(dirname "$0")"
 source "$here/lib.sh"
