@@ -26,6 +26,7 @@
 #include "net/PlayerSlots.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/GlWindow.h"
+#include "SoftwareDevice.h"
 #include "platform/sdl/SdlSystem.h"
 #include "world/Human.h"
 
@@ -41,12 +42,8 @@ struct Scene {
 Scene* scene = nullptr;
 
 bool setUp() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     scene = new Scene;
-    scene->window = plat::GlWindow::create("bench", plat::kBackBufferWidth, plat::kBackBufferHeight, false);
-    if (!scene->window) return false;
-    scene->gfx = plat::createGlGraphics(*scene->window);
-    if (!scene->gfx->createDevice()) return false;
+    if (!openSoftwareDevice(scene->window, scene->gfx)) return false;
     scene->system = std::make_unique<plat::SdlSystem>();
     scene->draw = std::make_unique<ShellDraw>(*scene->gfx, *scene->system);
     if (!scene->draw->initGraphics(false)) return false;

@@ -16,6 +16,7 @@
 #include "engine/SpriteDraw.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/GlWindow.h"
+#include "SoftwareDevice.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +49,8 @@ std::string writeSheet(const fs::path& dir, int index) {
 }
 
 bool setUp() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     scene = new Scene;
-    scene->window = plat::GlWindow::create("bench", plat::kBackBufferWidth, plat::kBackBufferHeight, false);
-    if (!scene->window) return false;
-    scene->gfx = plat::createGlGraphics(*scene->window);
-    if (!scene->gfx->createDevice()) return false;
+    if (!openSoftwareDevice(scene->window, scene->gfx)) return false;
     setGraphicsDevice(scene->gfx.get());
     GraphicsResources& gr = graphicsResources();
     gr.messageBox = [](const std::string& t, const std::string& m) { std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str()); };
