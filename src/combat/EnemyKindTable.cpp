@@ -1,0 +1,5 @@
+#include "combat/EnemyManager.h"
+
+// One line per kind group: each group's register function calls
+// registerEnemyKind for its kinds. The bosses come with their own files.
+void installEnemyKinds() {}
