@@ -68,3 +68,13 @@ void hookSendToPeers(const GamePacket& packet) {
     else
         sendToPeers(packet);
 }
+
+bool hookInTutorial() {
+    auto& h = worldHooks();
+    return h.tutorialActive ? h.tutorialActive() : false;
+}
+
+float hookDisplayedBalance() {
+    auto& h = worldHooks();
+    return h.displayedBalance ? h.displayedBalance() : hookBalanceValue();
+}

@@ -75,6 +75,11 @@ struct WorldHooks {
     // A client's copy of an enemy turns to face its attack (its attack point).
     std::function<void(int networkId, Vec2 point)> setEnemyAttackPoint;
 
+    // The running game is the tutorial (false when unset); the bar value
+    // the HUD shows, which enemy markers follow (balanceValue when unset).
+    std::function<bool()> tutorialActive;
+    std::function<float()> displayedBalance;
+
     void reset() { *this = WorldHooks{}; }
 };
 
@@ -92,5 +97,7 @@ void hookSetBalance(float value);
 void hookSetBalanceAndSync(float value);
 int hookLevelId();
 void hookStartSkillIconCooldown(int cooldownSlot);
+bool hookInTutorial();
+float hookDisplayedBalance();
 // The sendToPeers slot, or the transport's own send when it is unset.
 void hookSendToPeers(const GamePacket& packet);
