@@ -79,6 +79,8 @@ struct WorldHooks {
     // the HUD shows, which enemy markers follow (balanceValue when unset).
     std::function<bool()> tutorialActive;
     std::function<float()> displayedBalance;
+    // The tutorial counts the Knight basic-attack hits on enemies; nothing when unset.
+    std::function<void()> tutorialHit;
 
     void reset() { *this = WorldHooks{}; }
 };
