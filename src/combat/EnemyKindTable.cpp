@@ -1,5 +1,10 @@
+#include "combat/EnemyKinds.h"
 #include "combat/EnemyManager.h"
 
 // One line per kind group: each group's register function calls
 // registerEnemyKind for its kinds. The bosses come with their own files.
-void installEnemyKinds() {}
+void installEnemyKinds() {
+    registerSlimeKinds();
+    registerStandingKinds();
+    registerRoamerKinds();
+}
