@@ -113,6 +113,7 @@ public:
     std::vector<Vec2> path;
     int dropItem = kNoDropItem;
     bool attacking = false;
+    float fifthStat = 0.0f;  // kept with the statistics, read by nothing
 
     Enemy(int networkId, float x, float y, int kind, int affinity);
     ~Enemy() override;
@@ -180,4 +181,5 @@ private:
     void growIn(float dt);
     void placeSprites();
     int targetSlot_ = -1;  // 0..3 a world hero's slot, 4 the controlled hero
+    float bodyAspect_ = 1.0f;  // vertical over horizontal body scale
 };

@@ -25,6 +25,7 @@ struct EnemyManagerState {
     bool enemySync = false;
     int nextEnemyId = kFirstEnemyId;  // never reset between games
     float lastSurvivorAid = 0.0f;
+    long pathSearches = 0;  // path searches so far, for measuring
     // Every id created in this game, so that a late reliable retry of an
     // EnemySpawn never brings back a removed enemy.
     std::unordered_set<int> createdIds;
