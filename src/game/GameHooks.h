@@ -1,5 +1,5 @@
 #pragma once
-// The in-game screen's calls into parts that come later (enemies, items,
+// The in-game screen's calls into parts that come later (items,
 // traps, level events, objectives, the tutorial, the inventory, the HUD and
 // its cursor). An empty slot does the harmless default noted beside it, so a
 // game runs with heroes, casts and projectiles alone.
@@ -11,11 +11,6 @@
 class Human;
 
 struct GameHooks {
-    // Enemies: empty does nothing; spawnEnemyReliable (host's target boards)
-    // returns a network id, <0 none.
-    std::function<void()> initEnemies, clearEnemies;
-    std::function<void(float)> updateEnemies;
-    std::function<int(int kind, Vec2 position, int affinity)> spawnEnemyReliable;
     // Items and traps.
     std::function<void(float)> updateItems, updateTraps;
     std::function<void()> clearItems;

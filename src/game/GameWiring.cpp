@@ -1,7 +1,9 @@
 #include "game/GameWiring.h"
 
 #include "combat/Casting.h"
+#include "combat/EnemyManager.h"
 #include "engine/InputState.h"
+#include "game/GameHooks.h"
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
@@ -39,6 +41,9 @@ void installGameHooks(ScreenMainGame& screen) {
     h.addChatLineToAll = [](const std::string& text, uint32_t colour) { sayChat(text, colour, 4); };
     h.sendToPeers = [](const GamePacket& packet) { sendToPeers(packet); };
     h.mouseWorld = [] { return inputState().mouseWorldPos; };
+    h.tutorialActive = [] { return hookTutorialActive(); };
+    h.displayedBalance = [] { return barState().displayedBalance; };
+    enemyManager().countLivingPlayers = [] { return countLivingPlayers(); };
 
     // The start grace runs fast only while the overlay exists and is hidden.
     roomState().hooks.waitingOverlayHidden = [&screen] {
@@ -52,5 +57,6 @@ void installGameHooks(ScreenMainGame& screen) {
 void removeGameHooks() {
     removeBarHooks();
     worldHooks().reset();
+    enemyManager().countLivingPlayers = nullptr;
     roomState().hooks.waitingOverlayHidden = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "combat/Casting.h"
 #include "combat/Collision.h"
+#include "combat/EnemyManager.h"
 #include "combat/Projectile.h"
 #include "combat/TalentAttributes.h"
 #include "combat/TalentProfile.h"
@@ -37,8 +38,7 @@ constexpr float kStateSendInterval = 2.0f;
 
 // The target boards of the host's practice levels, relative to the hero.
 void spawnTargetBoards(int levelNumber, Vec2 p) {
-    auto& spawn = gameHooks().spawnEnemyReliable;
-    if (!spawn || roomState().localSlot != 0) return;
+    if (roomState().localSlot != 0) return;
     Vec2 black, white;
     if (levelNumber == 3) {
         black = p + Vec2{-20.0f, -150.0f};
@@ -49,8 +49,8 @@ void spawnTargetBoards(int levelNumber, Vec2 p) {
     } else {
         return;
     }
-    spawn(6, black, AffinityBlack);
-    spawn(6, white, AffinityWhite);
+    spawnEnemyReliable(EnemyTargetBoard, AffinityBlack, black.x, black.y);
+    spawnEnemyReliable(EnemyTargetBoard, AffinityWhite, white.x, white.y);
 }
 
 // The class counter's bonus of a talent profile, when it has one.
@@ -100,7 +100,7 @@ ScreenMainGame::ScreenMainGame() {
         clearPacketQueue(static_cast<int>(type));
     openTextInput(TextInputGameChat);
     initEffectPools();
-    callIf(gameHooks().initEnemies);
+    initEnemies();
     projectileState().reset();
     initDamagePopups();
     resetCasting();
@@ -137,9 +137,6 @@ ScreenMainGame::ScreenMainGame() {
     else
         place(*localHero, heroes[static_cast<size_t>(local)]->getPosition());
 
-    // 9. (needs the enemy manager; its hook is empty until then)
-    spawnTargetBoards(levelNumber, localHero->getPosition());
-
     // 10. The game record.
     world.environment = environment.get();
     world.survivalTime = 0.0f;
@@ -149,6 +146,11 @@ ScreenMainGame::ScreenMainGame() {
     world.levelId = levelNumber;
     world.currentGameScreen = this;
     installGameHooks(*this);
+
+    // 9. The boards scale by the player count and the scaling switch, as the
+    // clients' copies do, so both are in place first.
+    difficultyScaling() = true;
+    spawnTargetBoards(levelNumber, localHero->getPosition());
 
     // 11. The camera on the hero.
     Camera& camera = getCamera();
@@ -196,7 +198,7 @@ void ScreenMainGame::tearDown() {
     closeTextInput();
     callIf(g.clearAnnouncements);
     clearGameNotices();
-    callIf(g.clearEnemies);
+    clearEnemies();
     clearProjectiles();
     clearDamagePopups();
     callIf(g.destroyObjectives);
@@ -271,7 +273,7 @@ void ScreenMainGame::update(float dt) {
     callIf(g.updateLevelEvents, step);
     processCasts(step);
     updateConnections(step);
-    callIf(g.updateEnemies, step);
+    updateEnemies(step);
 
     // 11. The end of the game.
     if (world.gameEndState != GamePlaying) {
