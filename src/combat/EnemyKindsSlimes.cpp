@@ -24,6 +24,11 @@ void setBox(Enemy& e, float size, float radius) {
     e.radius = radius;
 }
 
+// Kinds whose AI pauses while hurt stand still for that time.
+void holdWhenHurt(Enemy& e, int s) {
+    if (s == EnemyHurt) e.velocity = {0.0f, 0.0f};
+}
+
 // The slime's sheet and animations at a scale: kinds 0 and 10.
 class SlimeBase : public Enemy {
 public:
@@ -55,6 +60,10 @@ public:
 
 protected:
     void updateKind(float dt) override { updateGenericEnemy(dt, {8, 0.1f, 0.2f, 1, 1.0f, true}); }
+    void enterState(int s) override {
+        commonStateEntry(s);
+        holdWhenHurt(*this, s);
+    }
 };
 
 class BigSlime : public Enemy {
@@ -77,6 +86,10 @@ protected:
             facingLeft = getX() > attackPoint.x;
             abilityTimer = 8.0f;
         }
+    }
+    void enterState(int s) override {
+        commonStateEntry(s);
+        holdWhenHurt(*this, s);
     }
 };
 
@@ -105,6 +118,10 @@ protected:
         } else {
             updateGenericEnemy(dt, kAI);
         }
+    }
+    void enterState(int s) override {
+        commonStateEntry(s);
+        holdWhenHurt(*this, s);
     }
 
 private:
