@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "combat/Enemy.h"
+#include "combat/EnemyManager.h"
 #include "combat/Hits.h"
 #include "combat/Projectile.h"
 #include "engine/DamageNumbers.h"
@@ -168,9 +170,21 @@ void hitObstacle(Obstacle& obstacle, Projectile& projectile) {
     }
 }
 
-CollisionHooks& collisionHooks() {
-    static CollisionHooks hooks;
-    return hooks;
+void pushApartEnemyHero(Enemy& enemy, Human& hero) {
+    const float q = overlapFraction(enemy, hero);
+    const float angle = std::atan2(enemy.getY() - hero.getY(), enemy.getX() - hero.getX());
+    const Vec2 away{std::cos(angle), std::sin(angle)};
+    if (enemy.kind != EnemyLargeTimedObject) enemy.knockBack = away * (50.0f * q);
+    if (hero.state == HumanWalking) hero.knockBack = away * (-500.0f * q);
+}
+
+void pushApartEnemies(Enemy& a, Enemy& b) {
+    if (a.kind == EnemyLargeTimedObject || b.kind == EnemyLargeTimedObject) return;
+    const float e = 1.0f + overlapFraction(a, b);
+    const float angle = std::atan2(a.getY() - b.getY(), a.getX() - b.getX());
+    const Vec2 apart{std::cos(angle) * 100.0f * e, std::sin(angle) * 100.0f * e};
+    a.knockBack = apart;
+    b.knockBack = -apart;
 }
 
 namespace {
@@ -203,9 +217,54 @@ void pushHeroesOut(const BaseObject& solid, const Heroes& heroes, bool (*takesPa
 
 bool anyFlag(const BaseObject& o) { return o.collisionFlags != 0; }
 
+// Enemies go in at 30 % of their box against obstacles.
+void pushEnemiesOut(const Obstacle& obstacle) {
+    for (auto& owned : enemyList()) {
+        Enemy& e = *owned;
+        if (pushedOut(e) && boxesOverlap(obstacle, e, 0.3f)) pushOut(obstacle, e, 0.3f);
+    }
+}
+
+bool dead(const Enemy& e) { return e.state == EnemyDead; }
+
+// The enemy steps, by index: a hit may add to the list, never take from it.
+void enemyContacts(const Heroes& heroes) {
+    auto& enemies = enemyList();
+    auto& list = projectileList();
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy& e = *enemies[i];
+        for (auto& owned : list) {
+            Projectile& p = *owned;
+            // Tested pair by pair: a hit can take the enemy out (a seized one stops colliding).
+            if (!hittable(e) || dead(e) || p.collisionFlags == 0 || p.life <= 0.0f) continue;
+            if (circlesOverlap(e, p)) hitEnemy(e, p);
+        }
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        for (size_t j = 0; j < enemies.size(); ++j) {
+            Enemy& a = *enemies[i];
+            Enemy& b = *enemies[j];
+            if (i == j || !touches(a) || !touches(b) || dead(a) || dead(b)) continue;
+            if (circlesOverlap(a, b)) pushApartEnemies(a, b);
+        }
+    }
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy& e = *enemies[i];
+        for (Human* hero : heroes.world) {
+            if (!hero || !hero->isActive() || hero->crippled || !touches(*hero) || !touches(e)) continue;
+            if (circlesOverlap(e, *hero)) pushApartEnemyHero(e, *hero);
+        }
+    }
+    if (Human* hero = heroes.controlled; hero && touches(*hero) && !hero->crippled) {
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            Enemy& e = *enemies[i];
+            if (touches(e) && circlesOverlap(e, *hero)) pushApartEnemyHero(e, *hero);
+        }
+    }
+}
+
 void combatCollisions(const Heroes& heroes) {
-    auto& hooks = collisionHooks();
-    if (hooks.enemyContacts) hooks.enemyContacts();
+    enemyContacts(heroes);
     auto& list = projectileList();
     if (Human* hero = heroes.controlled; hero && hittable(*hero)) {
         for (auto& owned : list) {
@@ -233,11 +292,10 @@ void checkCollisions() {
     if (env) {
         for (auto& prop : env->props)
             if (prop && prop->isInUse() && prop->collisionFlags != 0) pushHeroesOut(*prop, heroes, anyFlag);
-        auto& enemies = collisionHooks();
         for (auto& owned : env->obstacles) {
             Obstacle& obstacle = *owned;
             if (!obstacle.isInUse() || obstacle.collisionFlags == 0) continue;
-            if (enemies.pushEnemiesOut) enemies.pushEnemiesOut(obstacle);
+            pushEnemiesOut(obstacle);
             pushHeroesOut(obstacle, heroes, pushedOut);
             const bool breakable = obstacle.durability == 1 && hittable(obstacle);
             for (auto& p : projectileList()) {

@@ -1,17 +1,18 @@
 #pragma once
 // Whether two things touch, and the per-frame pass that acts on every touch:
-// living things are pushed out of props and obstacles, shots hurt crates, and
-// projectile contacts with heroes go to hit resolution. Every peer runs the
-// same pass on its own copies; nothing here sends messages.
+// living things are pushed out of props and obstacles, shots hurt crates,
+// projectile contacts with enemies and heroes go to hit resolution, and
+// touching enemies and heroes are pushed apart. Every peer runs the same pass
+// on its own copies; nothing here sends messages.
 //
 // Comparisons are exact IEEE ones: which tests are strict and which count the
 // boundary as inside is part of the behaviour (see each test).
 
-#include <functional>
-
 #include "engine/Vec2.h"
 
 class BaseObject;
+class Enemy;
+class Human;
 class Obstacle;
 class Projectile;
 
@@ -63,25 +64,20 @@ void pushOut(const BaseObject& s, BaseObject& m, float factor);
 // A projectile touching an obstacle: basic attacks hurt crates and end, a
 // Rush is pushed out, other kinds pass.
 void hitObstacle(Obstacle& obstacle, Projectile& projectile);
+// Touching enemy and hero: the enemy's knock-back is set away from the hero
+// (never for kind 7), a walking hero's away from the enemy, both by overlap.
+void pushApartEnemyHero(Enemy& enemy, Human& hero);
+// Two touching enemies are set apart along their centres (neither of kind 7);
+// each keeps the knock-back of its last contact.
+void pushApartEnemies(Enemy& a, Enemy& b);
 
 // --- The pass -------------------------------------------------------------------
 
-// The enemy half of the pass, filled by the enemy manager; unset it does
-// nothing, so the pass runs without enemies.
-struct CollisionHooks {
-    // Pushes the enemies out of one obstacle (before the heroes are).
-    std::function<void(Obstacle&)> pushEnemiesOut;
-    // Enemies against projectiles, each other and the heroes, in that order;
-    // runs first in checkCombatCollisions.
-    std::function<void()> enemyContacts;
-
-    void reset() { *this = CollisionHooks{}; }
-};
-CollisionHooks& collisionHooks();
-
-// Props and obstacles against heroes and projectiles, then checkCombatCollisions.
-// Reads the environment, heroes and projectile list through the world hooks.
+// Props and obstacles against heroes, enemies and projectiles, then
+// checkCombatCollisions. Reads the environment, heroes and projectile list
+// through the world hooks, the enemies from the manager's list.
 void checkCollisions();
-// Enemy contacts, then projectiles against the controlled hero and the
-// world heroes. The lobby's preview calls this alone.
+// Enemies against projectiles, each other and the heroes, then projectiles
+// against the controlled hero and the world heroes. The lobby's preview
+// calls this alone.
 void checkCombatCollisions();

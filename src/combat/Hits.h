@@ -4,8 +4,18 @@
 // resolves every hit: the controlled hero's hit points change through the
 // sending setter, another player's hero only on this peer's copy.
 
+class Enemy;
 class Human;
 class Projectile;
+
+// What a projectile does to an enemy it touches, by kind; the collision pass
+// calls it for every touching pair. Ends with the enemy's health bar shown
+// and, at 0 hit points, its kill. Kinds 7 and 8 ignore every projectile.
+void hitEnemy(Enemy& enemy, Projectile& projectile);
+// The common enemy hit: the damage formula (0 on the wrong side of the bar),
+// hit points lowered, the hurt state, and a damage number naming the enemy
+// (so that 0 shows its immunity).
+void standardEnemyHit(Enemy& enemy, const Projectile& projectile);
 
 // The hero the local player controls; only for projectiles that hit heroes.
 void hitLocalHero(Human& hero, Projectile& projectile);

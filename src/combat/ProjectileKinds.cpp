@@ -17,6 +17,7 @@ ProjectileKindTable buildTable() {
     ProjectileKindTable table{};
     addKnightKinds(table);
     addHealerKinds(table);
+    addEnemyKinds(table);
     addSupportKinds(table);
     return table;
 }

@@ -16,6 +16,8 @@ using ProjectileKindTable = std::array<ProjectileKindOps, kProjectileKindCount>;
 void addKnightKinds(ProjectileKindTable& table);
 // The Healer's skills (28-34).
 void addHealerKinds(ProjectileKindTable& table);
+// Enemy and turret attacks (5-18, 21, 22) and the hero rows of 19 and 20.
+void addEnemyKinds(ProjectileKindTable& table);
 // Revive bar, essence markers, Ping, regeneration (51-53, 75, 76).
 void addSupportKinds(ProjectileKindTable& table);
 

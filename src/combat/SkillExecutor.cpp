@@ -3,9 +3,12 @@
 #include <cstdio>
 
 #include "combat/Casting.h"
+#include "combat/Enemy.h"
+#include "combat/EnemyManager.h"
 #include "combat/Projectile.h"
 #include "combat/TalentAttributes.h"
 #include "engine/Helpers.h"
+#include "engine/Random.h"
 #include "engine/SoundTable.h"
 #include "engine/VisualEffects.h"
 #include "world/Hooks.h"
@@ -195,6 +198,77 @@ Projectile* healerSkill(const Cast& c) {
     return p;
 }
 
+// One of five slime voices, louder than the heroes' sounds.
+void enemySound() { playSound(static_cast<int>(SoundId::SlimeAtt) + rand15() % 5, 1, 2.0f); }
+
+// Enemy and turret attacks. The caster is the enemy of casterId; a shot
+// whose enemy has gone still flies, without it.
+Projectile* enemyAttack(const Cast& c) {
+    const CastRecord& r = c.r;
+    Enemy* caster = findEnemy(r.casterId);
+    switch (r.skillId) {
+    case 5: {  // lob
+        Projectile* p = c.spawn(5, c.origin(), c.aim());
+        p->target = ObjectRef::hero(r.targetId);
+        enemySound();
+        return p;
+    }
+    case 6: case 7: case 8: case 9: {  // shots and the strike
+        Projectile* p = c.spawn(r.skillId + 4, c.origin(), c.aim());
+        enemySound();
+        return p;
+    }
+    case 10: {  // roar
+        Projectile* p = c.spawn(14, c.origin(), kNone);
+        play(SoundId::Roar);
+        return p;
+    }
+    case 11: {
+        Projectile* p = c.spawn(15, c.origin(), kNone);
+        enemySound();
+        return p;
+    }
+    case 12: {  // slam
+        Projectile* p = c.spawn(16, c.origin(), c.aim());
+        play(SoundId::ExplodeSlime);
+        return p;
+    }
+    case 13:  // the mark a slam follows
+        return c.spawn(17, c.origin(), kNone);
+    case 14: {  // life drain: a second one from the same enemy replaces the first
+        if (caster) {
+            for (auto& q : projectileList())
+                if (q->kind == 21 && q->life > 0.0f && q->anchor == ObjectRef::enemy(r.casterId)) {
+                    q->end();
+                    break;
+                }
+        }
+        Projectile* p = c.spawn(21, c.origin(), c.aim());
+        p->target = ObjectRef::hero(r.targetId);
+        if (caster) p->anchor = ObjectRef::enemy(r.casterId);
+        p->sprite->active = true;
+        play(SoundId::LifeDrain);
+        return p;
+    }
+    case 15: {  // blink: shots pass through the enemy while it is away
+        Projectile* p = c.spawn(22, c.origin(), c.aim());
+        if (caster) {
+            p->anchor = ObjectRef::enemy(r.casterId);
+            caster->collisionFlags = 1;
+        }
+        return p;
+    }
+    case 23: case 24: case 25: case 26: {  // turret flames, up, down, left, right
+        Projectile* p = c.spawn(r.skillId - 17, c.origin(), c.aim());
+        play(SoundId::Flame, 0.15f);
+        return p;
+    }
+    default:  // 28: the enemy of targetId turns to the other colour
+        if (Enemy* e = findEnemy(r.targetId)) e->setAffinity(e->affinity == AffinityBlack ? AffinityWhite : AffinityBlack);
+        return nullptr;
+    }
+}
+
 Projectile* revive(const Cast& c) {
     const CastRecord& r = c.r;
     Human* reviver = c.caster();
@@ -306,6 +380,7 @@ Projectile* executeSkill(const CastRecord& record) {
     const Cast c{record};
     const int id = record.skillId;
     if (id >= 0 && id <= 4) return basicAttack(c);
+    if ((id >= 5 && id <= 15) || (id >= 23 && id <= 26) || id == 28) return enemyAttack(c);
     if (id >= 34 && id <= 37) return knightSkill(c);
     if (id >= 38 && id <= 44) return healerSkill(c);
     if (id >= 60 && id <= 63) return revive(c);

@@ -203,23 +203,24 @@ TEST_F(CollisionTest, PushOutMovesAlongOneAxis) {
 
 // --- The environment half of the pass ------------------------------------------
 
-#include "test_kinds_fixture.h"
+#include "EnemyShotsFixture.h"
 #include "world/Environment.h"
 
 namespace {
 
-class CollisionPass : public KindsTest {
+class CollisionPass : public EnemyShotsTest {
 protected:
     std::unique_ptr<Environment> env;
     void SetUp() override {
-        KindsTest::SetUp();
+        EnemyShotsTest::SetUp();
         env = std::make_unique<Environment>(-2048, 2048, -2048);
         worldHooks().environment = [this] { return env.get(); };
     }
     void TearDown() override {
         projectileState().reset();
+        enemyManager().reset();
         env.reset();
-        KindsTest::TearDown();
+        EnemyShotsTest::TearDown();
     }
     // A 100 x 100 obstacle at (x, 0): a crate (texture 4 frame 23), a rock, or a fern.
     Obstacle* obstacle(float x, int texture, int frame) {
@@ -270,7 +271,7 @@ TEST_F(CollisionPass, AShotEndedOnOneCrateHurtsNoOther) {
 }
 
 TEST_F(CollisionPass, RushIsHeldAtEveryObstacleAndHeroesArePushedOut) {
-    Obstacle* rock = obstacle(500, 1, 27);
+    obstacle(500, 1, 27);
     Projectile* rush = spawnProjectile(26, 0, 440, 10, 1, 0, 1.0f, 0);
     Human& walker = worldHero(2);
     walker.sprite->x = 555;
@@ -279,14 +280,8 @@ TEST_F(CollisionPass, RushIsHeldAtEveryObstacleAndHeroesArePushedOut) {
     controlled->sprite->y = -45;
     worldHero(3).collisionFlags = 6;  // not pushed by solids
     worldHero(3).sprite->x = 530;
-    std::vector<Vec2> heroAtEnemyStep;
-    collisionHooks().pushEnemiesOut = [&](Obstacle& o) {
-        EXPECT_EQ(&o, rock);
-        heroAtEnemyStep.push_back(walker.getPosition());
-    };
     checkCollisions();
     EXPECT_FLOAT_EQ(rush->getX(), 500 - (30 + 100) / 2.0f);
-    EXPECT_EQ(heroAtEnemyStep, std::vector<Vec2>{Vec2(555, 20)});  // enemies before heroes
     EXPECT_FLOAT_EQ(walker.getX(), 500 + (18 + 100) / 2.0f);
     EXPECT_FLOAT_EQ(controlled->getY(), -(18 + 100) / 2.0f);
     EXPECT_EQ(worldHero(3).getX(), 530.0f);
@@ -307,6 +302,91 @@ TEST_F(CollisionPass, PropsWithAnyFlagPushEveryHero) {
     checkCollisions();
     EXPECT_FLOAT_EQ(worldHero(3).getY(), 300 - (18 + 64) / 2.0f);
     EXPECT_EQ(worldHero(1).getY(), 290.0f);  // an untagged prop blocks nothing
+}
+
+// --- The enemy half of the pass ------------------------------------------------------
+
+TEST_F(CollisionPass, EnemiesGoIntoObstaclesAtThirtyPercentOfTheirBox) {
+    obstacle(500, 1, 27);
+    Enemy& touching = enemy(555, 20);   // within (100 + 0.3 * 64) / 2 = 59.6 of the centre
+    Enemy& clear = enemy(440 - 1, 80);  // a full box would overlap, 30 % does not
+    Enemy& ghost = enemy(445, 0);
+    ghost.collisionFlags = 6;  // not pushed by solids
+    checkCollisions();
+    EXPECT_FLOAT_EQ(touching.getX(), 559.6f);
+    EXPECT_EQ(clear.getPosition(), Vec2(439, 80));
+    EXPECT_EQ(ghost.getPosition(), Vec2(445, 0));
+}
+
+TEST_F(CollisionPass, ProjectilesHitEnemiesThatCanBeHitAndAreNotDead) {
+    const struct {
+        const char* name;
+        std::function<void(Enemy&, Projectile&)> change;
+        bool hit;
+    } cases[] = {
+        {"a touching shot", [](Enemy&, Projectile&) {}, true},
+        {"an enemy shots pass through", [](Enemy& e, Projectile&) { e.collisionFlags = 5; }, false},
+        {"a dead enemy", [](Enemy& e, Projectile&) { e.state = EnemyDead; }, false},
+        {"an ended shot", [](Enemy&, Projectile& p) { p.life = -0.5f; }, false},
+        {"a shot that touches nothing", [](Enemy&, Projectile& p) { p.collisionFlags = 0; }, false},
+        {"the enemy side of a shot is not asked", [](Enemy&, Projectile& p) { p.hitsEnemies = false; }, true},
+        {"out of reach", [](Enemy& e, Projectile&) { e.sprite->x = 200; }, false},
+    };
+    for (const auto& c : cases) {
+        projectileState().reset();
+        enemyManager().enemies.clear();
+        Enemy& e = enemy(100, 0);
+        Projectile* p = spawnProjectile(1, 0, 60, 0, 1, 0, 1.0f, 0);
+        p->damage = 10;
+        c.change(e, *p);
+        checkCombatCollisions();
+        EXPECT_EQ(e.hp < 1000.0f, c.hit) << c.name;
+    }
+}
+
+TEST_F(CollisionPass, TouchingEnemiesAndWalkingHeroesArePushedApart) {
+    Enemy& a = enemy(0, 500);
+    Enemy& b = enemy(48, 500);  // radii 32 + 32, centres 48 apart: a quarter overlapping
+    checkCombatCollisions();
+    EXPECT_NEAR(a.knockBack.x, -125.0f, 1e-3f);
+    EXPECT_NEAR(b.knockBack.x, 125.0f, 1e-3f);
+    EXPECT_NEAR(a.knockBack.y, 0.0f, 1e-3f);
+
+    // A large timed object is never pushed, nor pushes an enemy; a walking hero still gives way.
+    enemyManager().enemies.clear();
+    Enemy& object = enemy(0, -500, AffinityNeutral, EnemyLargeTimedObject);
+    Enemy& slime = enemy(10, -500);
+    Human& walker = worldHero(1);
+    walker.sprite->x = -20;
+    walker.sprite->y = -500;
+    walker.state = HumanWalking;
+    checkCombatCollisions();
+    EXPECT_EQ(object.knockBack, Vec2(0, 0));
+    EXPECT_LT(walker.knockBack.x, 0.0f);
+    EXPECT_GT(slime.knockBack.x, 0.0f);  // from the walker only
+
+    // Heroes that stand, are crippled or hidden push and are pushed as the rules say.
+    enemyManager().enemies.clear();
+    makeHeroes(Knight);
+    Enemy& e = enemy(100, 0);
+    worldHero(1).state = HumanIdle;  // at (100, 0), standing
+    checkCombatCollisions();
+    EXPECT_EQ(worldHero(1).knockBack, Vec2(0, 0));
+    const float q = overlapFraction(e, worldHero(1));
+    EXPECT_NEAR(e.knockBack.length(), 50.0f * q, 1e-3f);
+    e.knockBack = {};
+    worldHero(1).crippled = 7;
+    checkCombatCollisions();
+    EXPECT_EQ(e.knockBack, Vec2(0, 0));
+}
+
+TEST_F(CollisionPass, TheControlledHeroIsPushedByEnemiesToo) {
+    controlled->state = HumanWalking;
+    Enemy& e = enemy(20, 0);  // the controlled hero stands at (0, 0)
+    checkCombatCollisions();
+    const float q = overlapFraction(e, *controlled);
+    EXPECT_NEAR(controlled->knockBack.x, -500.0f * q, 1e-3f);
+    EXPECT_NEAR(e.knockBack.x, 50.0f * q, 1e-3f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "CastingFixture.h"
+#include "EnemyShotsFixture.h"
 #include "combat/SkillExecutor.h"
 #include "engine/Helpers.h"
 
@@ -44,7 +45,7 @@ TEST_F(ExecutorTest, EachBranchSpawnsItsKindsInOrder) {
 }
 
 TEST_F(ExecutorTest, SkillsWithoutAnEntryDoNothing) {
-    for (int skill : {-1, 5, 17, 18, 22, 45, 50, 59, 64, 84, 90, 1000}) {
+    for (int skill : {-1, 16, 17, 18, 22, 45, 50, 59, 64, 84, 90, 1000}) {
         Projectile* p = run(castOf(skill, 0, 0, {10, 20}, {30, 40}));
         EXPECT_EQ(p, nullptr) << skill;
         EXPECT_TRUE(projectileList().empty()) << skill;
@@ -282,6 +283,75 @@ TEST_F(ExecutorTest, ItemEffectsOnTheCastersHero) {
     }
     Projectile* regen = run(castOf(88, 0, 0, {999, 999}, {0, 0}, 1.0f));
     EXPECT_EQ(regen->getPosition(), controlled->getPosition());
+}
+
+// --- Enemy and turret attacks ---------------------------------------------------------
+
+using EnemyExecutor = EnemyShotsTest;
+
+TEST_F(EnemyExecutor, EnemyAttacksSpawnTheirKindWithTheirSoundAndLinks) {
+    const int slime = static_cast<int>(SoundId::SlimeAtt);
+    const struct {
+        int skill, kind;
+        std::vector<int> sounds;  // any of these, once
+        bool anchored, aimed, targetsHero;
+    } cases[] = {
+        {5, 5, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, true, true},
+        {6, 10, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, true, false},
+        {7, 11, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, true, false},
+        {8, 12, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, true, false},
+        {9, 13, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, true, false},
+        {10, 14, {static_cast<int>(SoundId::Roar)}, false, false, false},
+        {11, 15, {slime, slime + 1, slime + 2, slime + 3, slime + 4}, false, false, false},
+        {12, 16, {static_cast<int>(SoundId::ExplodeSlime)}, false, true, false},
+        {13, 17, {}, false, false, false},
+        {14, 21, {static_cast<int>(SoundId::LifeDrain)}, true, true, true},
+        {15, 22, {}, true, true, false},
+    };
+    for (const auto& c : cases) {
+        projectileState().reset();
+        enemyManager().enemies.clear();
+        audio->plays.clear();
+        Enemy& caster = enemy(10, 20);
+        Projectile* p = executeSkill(c.skill, 2, caster.networkId, 1.0f, 10, 20, 30, 40, 0);
+        ASSERT_EQ(kinds(), std::vector<int>{c.kind}) << c.skill;
+        EXPECT_EQ(p, nth(0)) << c.skill;
+        EXPECT_EQ(p->owner, caster.networkId) << c.skill;
+        EXPECT_EQ(p->direction, c.aimed ? Vec2(30, 40) : Vec2(0, 0)) << c.skill;
+        EXPECT_EQ(p->anchor, c.anchored ? ObjectRef::enemy(caster.networkId) : ObjectRef::none()) << c.skill;
+        EXPECT_EQ(p->target, c.targetsHero ? ObjectRef::hero(2) : ObjectRef::none()) << c.skill;
+        ASSERT_EQ(audio->plays.size(), c.sounds.size() ? 1u : 0u) << c.skill;
+        if (c.sounds.empty()) continue;
+        bool known = false;
+        for (int id : c.sounds) known = known || audio->plays[0].path == soundPath(id);
+        EXPECT_TRUE(known) << c.skill;
+    }
+}
+
+TEST_F(EnemyExecutor, EnemyVoicesAreLoud) {
+    executeSkill(6, 0, 10000, 1.0f, 0, 0, 1, 0, 0);
+    executeSkill(23, 0, 4, 1.0f, 0, 0, 1, 0, 0);
+    ASSERT_EQ(audio->plays.size(), 2u);
+    EXPECT_FLOAT_EQ(audio->plays[0].volume, 2.0f);
+    EXPECT_FLOAT_EQ(audio->plays[1].volume, 0.15f);  // the turret's flame
+}
+
+TEST_F(EnemyExecutor, TheAffinitySwapTurnsAnyColourButBlackToBlack) {
+    const struct { int from, to, auraAnimation, glowFrame; } cases[] = {
+        {AffinityBlack, AffinityWhite, 86, 5},
+        {AffinityWhite, AffinityBlack, 87, 6},
+        {AffinityNeutral, AffinityBlack, 87, 6},
+    };
+    for (const auto& c : cases) {
+        Enemy& e = enemy(0, 0, c.from);
+        e.affinity = c.from;
+        EXPECT_EQ(executeSkill(28, e.networkId, 10000, 1.0f, 0, 0, 0, 0, 0), nullptr);
+        EXPECT_EQ(e.affinity, c.to) << c.from;
+        EXPECT_EQ(e.aura->animation, c.auraAnimation) << c.from;
+        EXPECT_EQ(e.glow->frame, c.glowFrame) << c.from;
+    }
+    EXPECT_EQ(executeSkill(28, 4321, 10000, 1.0f, 0, 0, 0, 0, 0), nullptr);  // nobody to turn
+    EXPECT_TRUE(projectileList().empty());
 }
 
 }  // namespace

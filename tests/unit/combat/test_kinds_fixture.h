@@ -19,12 +19,10 @@ protected:
         CastingTest::SetUp();
         ASSERT_TRUE(loadTalentAttributes("data/savedata/TalentAttributes.txt"));
         initDamagePopups();
-        collisionHooks().reset();
         worldHooks().castSkill = [this](const CastRequest& c) { casts.push_back(c); };
     }
     void TearDown() override {
         clearDamagePopups();
-        collisionHooks().reset();
         CastingTest::TearDown();
     }
 
