@@ -31,14 +31,19 @@ constexpr int kSnake = 12;
 
 Enemy* enemyOf(const ObjectRef& ref) { return ref.kind == ObjectRef::Enemy ? findEnemy(ref.id) : nullptr; }
 
-// Hidden enemy shots share one look: a small flash on the effects sheet.
-void shot(Projectile& p, float box, float radius, float speed, float life, float damageFactor) {
-    look(p, 20, 64, 64, 1, 1.0f);
-    p.sprite->active = false;
+// Most of these hit heroes with a square box and a circle.
+void hitsHeroes(Projectile& p, float box, float radius) {
     p.hitsHeroes = true;
     p.collisionFlags = 7;
     p.boxHeight = p.boxWidth = box;
     p.radius = radius;
+}
+
+// Hidden enemy shots share one look: a small flash on the effects sheet.
+void shot(Projectile& p, float box, float radius, float speed, float life, float damageFactor) {
+    look(p, 20, 64, 64, 1, 1.0f);
+    p.sprite->active = false;
+    hitsHeroes(p, box, radius);
     p.speed = speed;
     p.life = life;
     p.damage = p.power * damageFactor;
@@ -93,10 +98,7 @@ void setupFlame(Projectile& p) {
     static const Vec2 kMuzzle[4] = {{0.0f, 40.0f}, {0.0f, -40.0f}, {-40.0f, 0.0f}, {40.0f, 0.0f}};
     lookAt(p, p.getPosition() + kMuzzle[p.kind - 6], 20, 64, 64, 3, 1.0f);
     p.sprite->active = false;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.boxHeight = p.boxWidth = 30.0f;
-    p.radius = 20.0f;
+    hitsHeroes(p, 30.0f, 20.0f);
     p.speed = 225.0f;
     p.life = 1.7777778f;
     p.damage = p.power;  // the trap's own damage
@@ -122,10 +124,7 @@ void setupStrike(Projectile& p) {
     p.sprite->active = false;
     p.sprite->angle = facingRotation(p.heading);
     p.sprite->layer = 102;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.boxHeight = p.boxWidth = 20.0f;
-    p.radius = 60.0f;
+    hitsHeroes(p, 20.0f, 60.0f);
     p.speed = 300.0f;
     p.life = 0.2f;
     p.damage = p.power * 95.0f;
@@ -202,10 +201,7 @@ void updateAura(Projectile& p, float dt) {
 void setupSlam(Projectile& p) {
     look(p, 20, 64, 64, 1, 6.0f);
     spawnEffect(20, p.getPosition(), {0.0f, 0.0f}, 0);
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.boxHeight = p.boxWidth = 640.0f;
-    p.radius = 120.0f;
+    hitsHeroes(p, 640.0f, 120.0f);
     p.life = 2.0f;
     p.damage = p.power * 280.0f;
 }
@@ -244,10 +240,7 @@ void updateMark(Projectile& p, float dt) {
 
 void setupGrab(Projectile& p) {
     look(p, 20, 64, 64, 28, 3.0f);
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.boxHeight = p.boxWidth = 10.0f;
-    p.radius = 10.0f;
+    hitsHeroes(p, 10.0f, 10.0f);
     p.speed = 500.0f;
     p.life = p.lifeSpan = 2.0f;
     p.travelled = 180.0f;  // how far the hero may get from the grabber
@@ -301,10 +294,7 @@ void setupDrain(Projectile& p) {
     p.sprite->secondsPerFrame = 0.06f;
     p.sprite->active = false;  // the executor shows the one it casts
     p.sprite->layer = 95;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.boxHeight = p.boxWidth = 6.0f;
-    p.radius = 6.0f;
+    hitsHeroes(p, 6.0f, 6.0f);
     p.speed = 750.0f;
     p.life = 0.2f;
     p.lifeSpan = 1.2f;
