@@ -81,19 +81,32 @@ protected:
 
     void play(int leftSlot, bool loop) { setAnimation(animationFor(leftSlot), loop); }
 
-    void playDeath(float dt) {
-        play(AnimDeathLeft, false);
-        if (sprite->finished) fadeOut(dt, 2.0f);
-    }
-
-    // The attack animation plays once per attack; the stand pose between.
-    void playAttackOrStand(bool loop) {
-        const int attack = animationFor(AnimAttackLeft);
-        if (!loop && attacking && sprite->animation == attack && sprite->finished) attacking = false;
-        if (attacking)
-            setAnimation(attack, loop);
-        else
+    // The animation of `shown` (the state, or what a hurt one shows): the
+    // hurt pose while stunned; the walk in the two moving states; in the
+    // attack state the attack while attacking (once per attack unless it
+    // loops), else the stand; death, then the fade.
+    void animate(float dt, int shown, int moveA, int moveB, bool strikeLoops) {
+        if (isStunned() && state != EnemyDead) {
+            play(AnimHurtLeft, false);
+            return;
+        }
+        if (shown == moveA || shown == moveB) {
+            play(AnimMoveLeft, true);
+        } else if (shown == kStrike) {
+            const int attack = animationFor(AnimAttackLeft);
+            if (!strikeLoops && attacking && sprite->animation == attack && sprite->finished) attacking = false;
+            if (attacking)
+                setAnimation(attack, strikeLoops);
+            else
+                play(AnimStandLeft, true);
+        } else if (shown == EnemySpawning) {
             play(AnimStandLeft, true);
+        } else if (shown == EnemyHurt) {
+            play(AnimHurtLeft, false);
+        } else if (shown == EnemyDead) {
+            play(AnimDeathLeft, false);
+            if (sprite->finished) fadeOut(dt, 2.0f);
+        }
     }
 
     bool nearHero(float factor) {
@@ -215,22 +228,15 @@ private:
         }
     }
 
+    // A hurt burrower goes on showing what it was doing.
     void animate(float dt) {
-        if (isStunned() && state != EnemyDead) {
-            play(AnimHurtLeft, false);
+        const int shown = state == EnemyHurt ? previousState : state;
+        if (!isStunned() && (shown == kBurrow || shown == kEmerge)) {
+            const int left = shown == kBurrow ? 36 : 38;
+            setAnimation(facingLeft ? left : left + 1, false);
             return;
         }
-        switch (state == EnemyHurt ? previousState : state) {
-        case kBurrow: setAnimation(facingLeft ? 36 : 37, false); break;
-        case kEmerge: setAnimation(facingLeft ? 38 : 39, false); break;
-        case kRoam:
-        case kTunnel: play(AnimMoveLeft, true); break;
-        case kStrike: playAttackOrStand(false); break;
-        case EnemySpawning: play(AnimStandLeft, true); break;
-        case EnemyHurt: play(AnimHurtLeft, false); break;
-        case EnemyDead: playDeath(dt); break;
-        default: break;
-        }
+        Roamer::animate(dt, shown, kRoam, kTunnel, false);
     }
 };
 
@@ -259,7 +265,8 @@ protected:
             default: break;
             }
         }
-        animate(dt);
+        if (state == EnemyDead) hp = 0.0f;
+        animate(dt, state, kExRoam, kExChase, false);
         if (state != kFuse) pulse(dt);
     }
 
@@ -340,23 +347,6 @@ private:
         if (!growing_ && sprite->scaleX <= 1.0f) growing_ = true;
     }
 
-    void animate(float dt) {
-        if (isStunned() && state != EnemyDead) {
-            play(AnimHurtLeft, false);
-            return;
-        }
-        switch (state) {
-        case kExRoam:
-        case kExChase: play(AnimMoveLeft, true); break;
-        case EnemySpawning: play(AnimStandLeft, true); break;
-        case EnemyHurt: play(AnimHurtLeft, false); break;
-        case EnemyDead:
-            hp = 0.0f;
-            playDeath(dt);
-            break;
-        default: break;
-        }
-    }
 };
 
 class Drainer : public Roamer {
@@ -386,7 +376,7 @@ protected:
             default: break;
             }
         }
-        animate(dt);
+        animate(dt, state, kRoam, kTunnel, true);
     }
 
     void enterState(int s) override {
@@ -441,32 +431,12 @@ private:
         return to;
     }
 
-    void animate(float dt) {
-        if (isStunned() && state != EnemyDead) {
-            play(AnimHurtLeft, false);
-            return;
-        }
-        switch (state) {
-        case kRoam:
-        case kTunnel: play(AnimMoveLeft, true); break;
-        case kStrike: playAttackOrStand(true); break;
-        case EnemySpawning: play(AnimStandLeft, true); break;
-        case EnemyHurt: play(AnimHurtLeft, false); break;
-        case EnemyDead: playDeath(dt); break;
-        default: break;
-        }
-    }
 };
-
-template <class Kind>
-std::unique_ptr<Enemy> make(int id, float x, float y, int affinity) {
-    return std::make_unique<Kind>(id, x, y, affinity);
-}
 
 }  // namespace
 
 void registerRoamerKinds() {
-    registerEnemyKind(EnemyBurrower, make<Burrower>);
-    registerEnemyKind(EnemyExploder, make<Exploder>);
-    registerEnemyKind(EnemyDrainer, make<Drainer>);
+    registerEnemyKind(EnemyBurrower, makeKind<Burrower>);
+    registerEnemyKind(EnemyExploder, makeKind<Exploder>);
+    registerEnemyKind(EnemyDrainer, makeKind<Drainer>);
 }

@@ -24,62 +24,57 @@ void setBox(Enemy& e, float size, float radius) {
     e.radius = radius;
 }
 
-// Kinds whose AI pauses while hurt stand still for that time.
-void holdWhenHurt(Enemy& e, int s) {
-    if (s == EnemyHurt) e.velocity = {0.0f, 0.0f};
-}
-
-// The slime's sheet and animations at a scale: kinds 0 and 10.
-class SlimeBase : public Enemy {
+// A kind on the generic AI with its parameters. One whose AI pauses while
+// hurt also stands still for that time.
+class GenericKind : public Enemy {
 public:
-    SlimeBase(int id, float x, float y, int kind, int affinity, float scale) : Enemy(id, x, y, kind, affinity) {
-        setBody(11, 192, 192, 0, scale);
-        setAnimations({24, 25, 26, 27, 28, 29, 30, 31, 32, 33});
+    GenericKind(int id, float x, float y, int kind, int affinity, const GenericAI& ai)
+        : Enemy(id, x, y, kind, affinity), ai_(ai) {
         state = previousState = EnemyIdle;
     }
-};
-
-class Slime : public SlimeBase {
-public:
-    Slime(int id, float x, float y, int affinity) : SlimeBase(id, x, y, EnemySlime, affinity, 1.0f) {
-        setBox(*this, 64.0f, 32.0f);
-        setAura(*this, 0.5f, 24.0f);
-    }
 
 protected:
-    // It keeps chasing while hurt.
-    void updateKind(float dt) override { updateGenericEnemy(dt, {6, 0.1f, 0.2f, 1, 2.0f, false}); }
-};
-
-class SmallSlime : public SlimeBase {
-public:
-    SmallSlime(int id, float x, float y, int affinity) : SlimeBase(id, x, y, EnemySmallSlime, affinity, 0.7f) {
-        setBox(*this, 64.0f, 25.0f);
-        setAura(*this, 0.35f, 17.5f);
-    }
-
-protected:
-    void updateKind(float dt) override { updateGenericEnemy(dt, {8, 0.1f, 0.2f, 1, 1.0f, true}); }
+    void updateKind(float dt) override { updateGenericEnemy(dt, ai_); }
     void enterState(int s) override {
         commonStateEntry(s);
-        holdWhenHurt(*this, s);
+        if (s == EnemyHurt && ai_.hurtPauses) velocity = {0.0f, 0.0f};
+    }
+    const GenericAI& ai() const { return ai_; }
+
+private:
+    GenericAI ai_;
+};
+
+// Kinds 0 and 10: the slime's sheet at their scale. The slime keeps chasing
+// while hurt; the small one does not.
+class Slime : public GenericKind {
+public:
+    Slime(int id, float x, float y, int kind, int affinity)
+        : GenericKind(id, x, y, kind, affinity,
+                      kind == EnemySlime ? GenericAI{6, 0.1f, 0.2f, 1, 2.0f, false}
+                                         : GenericAI{8, 0.1f, 0.2f, 1, 1.0f, true}) {
+        const bool small = kind == EnemySmallSlime;
+        setBody(11, 192, 192, 0, small ? 0.7f : 1.0f);
+        setAnimations({24, 25, 26, 27, 28, 29, 30, 31, 32, 33});
+        setBox(*this, 64.0f, small ? 25.0f : 32.0f);
+        setAura(*this, small ? 0.35f : 0.5f, small ? 17.5f : 24.0f);
     }
 };
 
-class BigSlime : public Enemy {
+class BigSlime : public GenericKind {
 public:
-    BigSlime(int id, float x, float y, int affinity) : Enemy(id, x, y, EnemyBigSlime, affinity) {
+    BigSlime(int id, float x, float y, int affinity)
+        : GenericKind(id, x, y, EnemyBigSlime, affinity, {9, 0.15f, 0.25f, 1, 2.0f, true}) {
         setBody(56, 192, 192, 0, 1.2f);
         setBox(*this, 76.8f, 38.4f);
         setAura(*this, 0.6f, 52.8f);
         setAnimations({76, 77, 78, 79, 80, 81, 82, 83, 84, 85});
-        state = previousState = EnemyIdle;
         abilityTimer = 4.0f;
     }
 
 protected:
     void updateKind(float dt) override {
-        updateGenericEnemy(dt, {9, 0.15f, 0.25f, 1, 2.0f, true});
+        GenericKind::updateKind(dt);
         // The roar: only while chasing or attacking, never inside a ring.
         if (abilityTimer <= 0.0f && !effectActive(kRingWaitEffect) && (state == EnemyChase || state == EnemyAttack)) {
             castFromSelf(kRoarSkill, {0.0f, 0.0f});
@@ -87,27 +82,21 @@ protected:
             abilityTimer = 8.0f;
         }
     }
-    void enterState(int s) override {
-        commonStateEntry(s);
-        holdWhenHurt(*this, s);
-    }
 };
 
 // Like the generic AI, but a hatchling with nobody near drifts back around
 // the place it hatched.
-class Hatchling : public Enemy {
+class Hatchling : public GenericKind {
 public:
-    Hatchling(int id, float x, float y, int affinity) : Enemy(id, x, y, EnemyHatchling, affinity) {
+    Hatchling(int id, float x, float y, int affinity)
+        : GenericKind(id, x, y, EnemyHatchling, affinity, {6, 0.1f, 0.2f, 1, 2.0f, true}) {
         setBody(67, 192, 192, 0, 1.1f);
         setBox(*this, 64.0f, 38.0f);
         setAura(*this, 0.55f, 33.0f);
         setAnimations({99, 100, 101, 102, 103, 104, 99, 100, 99, 100});
-        state = previousState = EnemyIdle;
     }
 
 protected:
-    static constexpr GenericAI kAI{6, 0.1f, 0.2f, 1, 2.0f, true};
-
     void updateKind(float dt) override {
         if ((state == EnemyIdle || state == EnemyChase) && !isStunned()) {
             if (state == EnemyIdle)
@@ -116,12 +105,8 @@ protected:
                 chase(dt);
             updateAnimation(dt);
         } else {
-            updateGenericEnemy(dt, kAI);
+            GenericKind::updateKind(dt);
         }
-    }
-    void enterState(int s) override {
-        commonStateEntry(s);
-        holdWhenHurt(*this, s);
     }
 
 private:
@@ -146,11 +131,11 @@ private:
         if (isHost()) {
             if (repathTimer <= 0.0f && findTarget(moveTarget, 2.0f)) {
                 repathTimer = repathBase + 0.1f * static_cast<float>(rand15()) / 32767.0f;
-                requestPath(moveTarget, kAI.pathClearance, kAI.pathFactor);
+                requestPath(moveTarget, ai().pathClearance, ai().pathFactor);
             } else if (!moving) {
                 if (findTarget(moveTarget, 3.0f)) {
                     repathTimer = repathBase + 0.1f * static_cast<float>(rand15()) / 32767.0f;
-                    requestPath(moveTarget, kAI.pathClearance, kAI.pathFactor);
+                    requestPath(moveTarget, ai().pathClearance, ai().pathFactor);
                 } else {
                     wanderHome(dt);
                 }
@@ -158,7 +143,7 @@ private:
         }
         Vec2 seen;
         if (!findTarget(seen, 2.0f) && state != EnemyIdle) setState(EnemyIdle);
-        if (findTarget(attackPoint, kAI.attackEntryFactor)) {
+        if (findTarget(attackPoint, ai().attackEntryFactor)) {
             velocity = {0.0f, 0.0f};
             moving = false;
             if (state != EnemyAttack) setState(EnemyAttack);
@@ -222,17 +207,12 @@ protected:
     }
 };
 
-template <class Kind>
-std::unique_ptr<Enemy> make(int id, float x, float y, int affinity) {
-    return std::make_unique<Kind>(id, x, y, affinity);
-}
-
 }  // namespace
 
 void registerSlimeKinds() {
-    registerEnemyKind(EnemySlime, make<Slime>);
-    registerEnemyKind(EnemyBigSlime, make<BigSlime>);
-    registerEnemyKind(EnemySmallSlime, make<SmallSlime>);
-    registerEnemyKind(EnemyHatchling, make<Hatchling>);
-    registerEnemyKind(EnemyEgg, make<Egg>);
+    registerEnemyKind(EnemySlime, makeKind<Slime, EnemySlime>);
+    registerEnemyKind(EnemyBigSlime, makeKind<BigSlime>);
+    registerEnemyKind(EnemySmallSlime, makeKind<Slime, EnemySmallSlime>);
+    registerEnemyKind(EnemyHatchling, makeKind<Hatchling>);
+    registerEnemyKind(EnemyEgg, makeKind<Egg>);
 }

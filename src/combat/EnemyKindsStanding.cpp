@@ -95,16 +95,6 @@ private:
     }
 };
 
-std::unique_ptr<Enemy> makeBoard(int id, float x, float y, int affinity) {
-    return std::make_unique<TargetBoard>(id, x, y, affinity);
-}
-std::unique_ptr<Enemy> makeLargeTimed(int id, float x, float y, int affinity) {
-    return std::make_unique<TimedObject>(id, x, y, EnemyLargeTimedObject, affinity);
-}
-std::unique_ptr<Enemy> makeSmallTimed(int id, float x, float y, int affinity) {
-    return std::make_unique<TimedObject>(id, x, y, EnemySmallTimedObject, affinity);
-}
-
 }  // namespace
 
 TimedObjectClock& timedObjectClock() {
@@ -115,7 +105,7 @@ TimedObjectClock& timedObjectClock() {
 void registerStandingKinds() {
     // Registration runs at every game's start, so no countdown carries over.
     timedObjectClock().reset();
-    registerEnemyKind(EnemyTargetBoard, makeBoard);
-    registerEnemyKind(EnemyLargeTimedObject, makeLargeTimed);
-    registerEnemyKind(EnemySmallTimedObject, makeSmallTimed);
+    registerEnemyKind(EnemyTargetBoard, makeKind<TargetBoard>);
+    registerEnemyKind(EnemyLargeTimedObject, makeKind<TimedObject, EnemyLargeTimedObject>);
+    registerEnemyKind(EnemySmallTimedObject, makeKind<TimedObject, EnemySmallTimedObject>);
 }
