@@ -195,4 +195,32 @@ TEST_F(Drainer, HurtWithItsAbilityLeftItGoesBackToRoaming) {
     EXPECT_TRUE(castsOf(15).empty());
 }
 
+using ClientCopies = EnemyKindsTest;
+
+TEST_F(ClientCopies, OnAClientNoKindCastsSpawnsOrSyncs) {
+    beClient();
+    struct Case {
+        int kind;
+        float heroDistance;
+    } cases[] = {
+        {EnemySlime, 40},     {EnemyBigSlime, 60},   {EnemySmallSlime, 40}, {EnemyHatchling, 40},
+        {EnemyBurrower, 100}, {EnemyExploder, 40},   {EnemyDrainer, 150},   {EnemyTargetBoard, 40},
+        {EnemyEgg, 40},       {EnemyLargeTimedObject, 40},
+    };
+    int id = 12000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clearEnemies();
+        initEnemies();
+        sent.clear();
+        heroAt({c.heroDistance, 0.0f});
+        Enemy* e = createEnemy(c.kind, id++, 0.0f, 0.0f, AffinityBlack);
+        ASSERT_NE(e, nullptr);
+        run(8.0f);
+        EXPECT_TRUE(casts().empty());
+        EXPECT_TRUE(syncs().empty());
+        EXPECT_TRUE(spawns().empty());
+    }
+}
+
 }  // namespace
