@@ -380,7 +380,10 @@ protected:
     }
 
     void enterState(int s) override {
-        if (state == kStrike && s != EnemyHurt) attacking = false;
+        // The drain pose lasts through a hurt; every new stay in the drain
+        // state starts a beam of its own, since the old one may have ended
+        // meanwhile and nothing else would end the pose.
+        if ((state == kStrike && s != EnemyHurt) || s == kStrike) attacking = false;
         if (s == kTunnel) {
             attacking = false;
             if (abilityTimer > 0.0f) kindTimer = 1.3f;

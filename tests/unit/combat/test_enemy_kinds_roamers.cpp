@@ -183,16 +183,22 @@ TEST_F(Drainer, HurtWithItsAbilitySpentItDashesAwayCutAtTheFirstObstacle) {
     }
 }
 
-TEST_F(Drainer, HurtWithItsAbilityLeftItGoesBackToRoaming) {
+TEST_F(Drainer, HurtWithItsAbilityLeftItRoamsAndDrainsAfreshOnceBack) {
     heroAt({200.0f, 0.0f});
     Enemy& d = make(EnemyDrainer);
     run(1.0f);
     ASSERT_EQ(d.state, kStrike);
+    ASSERT_EQ(castsOf(14).size(), 1u);
     hit(d, 1.0f);
     const float hurt = runUntil([&] { return d.state != EnemyHurt; }, 1.0f);
     EXPECT_NEAR(hurt, 0.15f, 2 * kFrame);
-    EXPECT_TRUE(d.state == kRoam || d.state == kStrike);
+    EXPECT_EQ(d.state, kRoam);
     EXPECT_TRUE(castsOf(15).empty());
+    // Its first beam may be gone by now: back by the hero, it casts a new one.
+    runUntil([&] { return d.state == kStrike; }, 1.0f);
+    step();
+    EXPECT_EQ(castsOf(14).size(), 2u);
+    EXPECT_TRUE(d.attacking);
 }
 
 using ClientCopies = EnemyKindsTest;
