@@ -86,8 +86,9 @@ bool acceptsSkillCast(const QueuedPacket& queued, const CastRecord& record) {
     if (queued.packet.roomId != currentRoomId()) return false;
     if (record.casterId == localSlot()) return false;  // our own cast, echoed
     // A player's cast speaks for that player's hero: only its peer may send it.
-    if (isPlayerCaster(record.casterId) && !isFromSlotAddress(queued, record.casterId)) return false;
-    return true;
+    if (isPlayerCaster(record.casterId)) return isFromSlotAddress(queued, record.casterId);
+    // Enemies and traps are decided by the host alone.
+    return isFromSlotAddress(queued, 0);
 }
 
 void castSkill(int skillId, int targetId, float power, float x, float y, float dx, float dy, int casterId,

@@ -128,6 +128,7 @@ TEST_F(CastingTest, ReceivedCastsActOnlyFromTheirSlotsPeerInThisRoom) {
     makeHeroes(Knight);
     ASSERT_TRUE(occupySlot(2, "192.0.2.12"));
     ASSERT_TRUE(occupySlot(1, "192.0.2.11"));
+    ASSERT_TRUE(occupySlot(0, "192.0.2.10"));
     const struct {
         const char* what;
         int caster, fromRoom;
@@ -139,7 +140,10 @@ TEST_F(CastingTest, ReceivedCastsActOnlyFromTheirSlotsPeerInThisRoom) {
         {"our own slot echoed", 1, 42, "192.0.2.11", false},
         {"slot 2 from another peer", 2, 42, "192.0.2.13", false},
         {"a free slot", 3, 42, "192.0.2.12", false},
-        {"an enemy's cast", 10001, 42, "192.0.2.12", true},
+        {"an enemy's cast from the host", 10001, 42, "192.0.2.10", true},
+        {"an enemy's cast from a client", 10001, 42, "192.0.2.12", false},
+        {"a trap's cast from the host", 4, 42, "192.0.2.10", true},
+        {"a trap's cast from a client", 4, 42, "192.0.2.12", false},
     };
     for (const auto& c : cases) {
         projectileState().reset();
