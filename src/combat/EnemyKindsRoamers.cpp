@@ -275,13 +275,14 @@ protected:
             commonStateEntry(s);
             applyStatusEffect(kStunEffect, 0.075f, 0.0f);
         } else if (s == EnemyDead) {
-            // Killed before its fuse burnt down: only the burst, and it is gone.
+            // Killed before its fuse burnt down: only the burst, and it is
+            // gone. The kill was announced where its hit points fell (a hit,
+            // a tick), and a received one is never announced again.
             if (!exploded_) {
                 castFromSelf(kBurstSkill, {0.0f, 0.0f});
                 facingLeft = getX() > attackPoint.x;
                 hp = 0.0f;
                 markRemoved();
-                kill();
             }
             velocity = knockBack = {0.0f, 0.0f};
         }

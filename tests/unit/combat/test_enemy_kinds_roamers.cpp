@@ -125,6 +125,33 @@ TEST_F(Exploder, OneKilledByDamageOnlyMarksItsSlamAndIsGoneAtOnce) {
     EXPECT_TRUE(castsOf(12).empty());
 }
 
+TEST_F(Exploder, AKillFromAnotherPeerEndsItWithoutASecondAnnouncement) {
+    for (bool host : {true, false}) {
+        SCOPED_TRACE(host);
+        clearEnemies();
+        initEnemies();
+        transport().pendingSends.clear();
+        sent.clear();
+        std::string from = kClient;
+        if (!host) {
+            beClient();
+            from = kHost;
+        } else {
+            occupySlot(1, kClient);
+        }
+        Enemy* e = createEnemy(EnemyExploder, 13000 + host, 0.0f, 0.0f, AffinityBlack);
+        ASSERT_NE(e, nullptr);
+        const int id = e->networkId;
+        run(0.2f);
+        queue(PacketType::EnemyKilled, makeGamePacket(kRoom, EnemyKilledMsg{id, 0.0f}), from);
+        step();
+        step();
+        EXPECT_FALSE(listed(id));
+        EXPECT_EQ(pendingKillsOf(id), 0);
+        EXPECT_EQ(castsOf(13).size(), host ? 1u : 0u);  // the burst is the host's cast
+    }
+}
+
 using Drainer = EnemyKindsTest;
 
 TEST_F(Drainer, DrainsTheNearHeroWithOneBeam) {
