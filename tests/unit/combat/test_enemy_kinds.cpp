@@ -99,8 +99,7 @@ TEST_F(Slimes, ChaseWithinTwiceTheScreenAndAttackWithinATenth) {
         int state;
     } cases[] = {{1000, EnemyChase}, {1100, EnemyIdle}, {40, EnemyAttack}};
     for (const auto& c : cases) {
-        clearEnemies();
-        initEnemies();
+        freshGame();
         heroAt({c.distance, 0.0f});
         const int id = make(EnemySlime).networkId;
         for (int i = 0; i < 3; ++i) step();
@@ -133,8 +132,7 @@ TEST_F(Slimes, AHurtSlimeChasesOnWhileASmallOneStands) {
         bool moves;
     } cases[] = {{EnemySlime, true}, {EnemySmallSlime, false}, {EnemyHatchling, false}};
     for (const auto& c : cases) {
-        clearEnemies();
-        initEnemies();
+        freshGame();
         heroAt({300.0f, 0.0f});
         Enemy& e = make(c.kind);
         run(0.3f);
@@ -162,10 +160,7 @@ TEST_F(Slimes, BigSlimeRoarsAtFourSecondsThenEveryEightWhileFighting) {
         {300, 6, {6, 14}},
     };
     for (const auto& c : cases) {
-        clearEnemies();
-        initEnemies();
-        sent.clear();
-        clock = 0.0f;
+        freshGame();
         heroAt({c.heroDistance, 0.0f});
         Enemy& e = make(EnemyBigSlime);
         if (c.ringWait > 0) e.applyStatusEffect(30, c.ringWait, 0.0f);
@@ -188,10 +183,7 @@ using Egg = EnemyKindsTest;
 TEST_F(Egg, HatchesAfterSevenSecondsIntoItsColourOnTheHostAlone) {
     for (bool host : {true, false}) {
         SCOPED_TRACE(host);
-        clearEnemies();
-        initEnemies();
-        sent.clear();
-        clock = 0.0f;
+        freshGame();
         if (!host) beClient();
         Enemy* egg = createEnemy(EnemyEgg, 15000 + host, 50.0f, 60.0f, AffinityWhite);
         ASSERT_NE(egg, nullptr);
@@ -285,8 +277,7 @@ TEST_F(TimedObjects, ObjectsOfAKindSpendOneCountdownTogether) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " x" << c.count);
-        clearEnemies();
-        initEnemies();
+        freshGame();
         for (int i = 0; i < c.count; ++i) make(c.kind, {100.0f * i, 0.0f}, AffinityNeutral);
         auto all = [](int state) {
             for (auto& e : enemyList())

@@ -16,6 +16,16 @@ protected:
         installEnemyKinds();  // the real slime in place of the plain one
     }
 
+    // A new game for the next case of a table: no enemies, nothing sent,
+    // the clock back at 0.
+    void freshGame() {
+        clearEnemies();
+        initEnemies();
+        sent.clear();
+        transport().pendingSends.clear();
+        clock = 0.0f;
+    }
+
     Enemy& make(int kind, Vec2 p = {0.0f, 0.0f}, int affinity = AffinityBlack) {
         Enemy* e = spawnEnemy(kind, affinity, p.x, p.y);
         EXPECT_NE(e, nullptr) << "kind " << kind;

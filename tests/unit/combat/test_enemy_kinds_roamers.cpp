@@ -58,8 +58,7 @@ TEST_F(Burrower, HurtOnceItsAbilityIsSpentItTunnelsAwayForAtMostEightTenths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heroDistance);
-        clearEnemies();
-        initEnemies();
+        freshGame();
         heroAt({5000.0f, 5000.0f});
         Enemy& b = make(EnemyBurrower);
         run(6.1f);
@@ -89,9 +88,7 @@ using Exploder = EnemyKindsTest;
 TEST_F(Exploder, FirstFuseBurnsATenthLaterOnesASixth) {
     for (bool hurtFirst : {false, true}) {
         SCOPED_TRACE(hurtFirst);
-        clearEnemies();
-        initEnemies();
-        sent.clear();
+        freshGame();
         heroAt({50.0f, 0.0f});
         Enemy& e = make(EnemyExploder);
         const int id = e.networkId;
@@ -128,10 +125,7 @@ TEST_F(Exploder, OneKilledByDamageOnlyMarksItsSlamAndIsGoneAtOnce) {
 TEST_F(Exploder, AKillFromAnotherPeerEndsItWithoutASecondAnnouncement) {
     for (bool host : {true, false}) {
         SCOPED_TRACE(host);
-        clearEnemies();
-        initEnemies();
-        transport().pendingSends.clear();
-        sent.clear();
+        freshGame();
         std::string from = kClient;
         if (!host) {
             beClient();
@@ -181,9 +175,7 @@ TEST_F(Drainer, HurtWithItsAbilitySpentItDashesAwayCutAtTheFirstObstacle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        clearEnemies();
-        initEnemies();
-        sent.clear();
+        freshGame();
         auto env = std::make_unique<Environment>(-2048.0f, 2048.0f, -2048.0f);
         for (Vec2 p : c.obstacles) env->addObstacle(4, 128, 128, 23, 100, 100, p.x, p.y, 0, 0, 1, 0, 1, 0);
         worldHooks().environment = [&env] { return env.get(); };
@@ -243,9 +235,7 @@ TEST_F(ClientCopies, OnAClientNoKindCastsSpawnsOrSyncs) {
     int id = 12000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        clearEnemies();
-        initEnemies();
-        sent.clear();
+        freshGame();
         heroAt({c.heroDistance, 0.0f});
         Enemy* e = createEnemy(c.kind, id++, 0.0f, 0.0f, AffinityBlack);
         ASSERT_NE(e, nullptr);
