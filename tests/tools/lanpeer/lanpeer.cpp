@@ -3,25 +3,34 @@
 // (slots taken, freed and ready, adverts, chat) for the test scripts to check.
 //
 //   lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]
-//           [--ready] [--start] [--overlay] [--advert NAME] [--reliable N]
+//           [--ready] [--start] [--overlay] [--advert NAME] [--reliable N] [--enemies]
 //
 // --reliable N: from the second second on, one reliable Chat "reliable K"
 // (K = 1..N) a frame to every other used slot; every peer prints each one it
 // takes the first time, and at the end how many of its own are unacknowledged.
+//
+// --enemies: the game's enemy manager runs every frame (as a client when the
+// slot is not 0) and every enemy that appears, moves more than 5 units or
+// goes is printed.
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "combat/EnemyManager.h"
+#include "engine/Sprite.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "platform/sdl/PosixUdpSocket.h"
+#include "world/Hooks.h"
 
 namespace {
 
@@ -36,12 +45,13 @@ struct Options {
     bool overlay = false;
     std::string advert;
     int reliable = 0;
+    bool enemies = false;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]\n"
-                 "               [--ready] [--start] [--overlay] [--advert NAME] [--reliable N]\n");
+                 "               [--ready] [--start] [--overlay] [--advert NAME] [--reliable N] [--enemies]\n");
     std::exit(2);
 }
 
@@ -62,6 +72,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--overlay") o.overlay = true;
         else if (a == "--advert") o.advert = value();
         else if (a == "--reliable") o.reliable = std::atoi(value().c_str());
+        else if (a == "--enemies") o.enemies = true;
         else if (a == "--peer") {
             std::string v = value();
             size_t eq = v.find('=');
@@ -79,6 +90,25 @@ std::string printable(const std::string& s) {
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
     return out;
+}
+
+// Prints the enemies that appeared, moved more than 5 units or went.
+void reportEnemies(float t, std::map<int, Vec2>& seen) {
+    std::map<int, Vec2> now;
+    for (const auto& e : enemyList()) {
+        const Vec2 p = e->getPosition();
+        now[e->networkId] = p;
+        auto it = seen.find(e->networkId);
+        const bool moved = it == seen.end() || std::fabs(it->second.x - p.x) > 5.0f || std::fabs(it->second.y - p.y) > 5.0f;
+        if (moved)
+            std::printf("t=%.2f enemy id=%d kind=%d x=%.0f y=%.0f hp=%.0f\n", t, e->networkId, e->kind, p.x, p.y,
+                        e->hp);
+        else
+            now[e->networkId] = it->second;
+    }
+    for (const auto& [id, p] : seen)
+        if (!now.count(id)) std::printf("t=%.2f enemy id=%d gone\n", t, id);
+    seen = std::move(now);
 }
 
 std::string usedMask() {
@@ -122,6 +152,13 @@ int main(int argc, char** argv) {
     }
     std::printf("start slot=%d room=%d\n", opt.slot, opt.room);
     if (opt.start) applyGameStartRule(opt.slot == 0);
+    std::map<int, Vec2> enemiesSeen;
+    if (opt.enemies) {
+        initSpritePool();
+        buildAnimationTable();
+        worldHooks().localSlot = [] { return static_cast<int>(roomState().localSlot); };
+        initEnemies();
+    }
 
     bool used[4] = {}, ready[4] = {}, waitOver = false;
     float lastHeard[4] = {-1, -1, -1, -1};
@@ -191,6 +228,11 @@ int main(int argc, char** argv) {
             for (int s = 0; s < 4; ++s)
                 if (s != opt.slot && isSlotUsed(s)) sendReliable(s, makeGamePacket(room.roomId, ChatMsg{4, 0, text}));
         }
+        if (opt.enemies) {
+            updateEnemies(opt.frame);
+            animateSprites(opt.frame);
+            reportEnemies(t, enemiesSeen);
+        }
         pumpPendingSends(opt.frame);
 
         if (t >= static_cast<float>(nextStatus)) {
@@ -209,6 +251,11 @@ int main(int argc, char** argv) {
     if (opt.reliable > 0)
         std::printf("reliable sent=%d unacknowledged=%zu took=%zu\n", reliableSent,
                     transport().pendingSends.size(), reliableTaken.size());
+    if (opt.enemies) {
+        std::printf("enemies end listed=%zu made=%zu\n", enemyList().size(), enemyManager().createdIds.size());
+        clearEnemies();
+        destroySpritePool();
+    }
     stopNetwork();
     size_t left = 0;
     for (int type = 0; type < kQueueCount; ++type) left += packetQueueSize(type);

@@ -4,11 +4,19 @@
 //
 //   netpeer --to IP --room R [--slot S] [--seconds T]
 //           [--heartbeats] [--flood N] [--type31 N] [--ack-probe ID]
+//           [--enemy-script] [--id-base ID]
 //
 // Order: heartbeats (every 0.25 s, if asked) run for the whole time; after
 // one second the flood and the type-31 datagrams go out, then the ack probe;
 // the rest of the time it listens. Prints a summary; with --flood or
 // --ack-probe, exits 1 when the target stopped answering.
+//
+// --enemy-script speaks as a host about enemies (ids from --id-base, 10500
+// unless told): at 1 s EnemySpawn {id, slime} twice, at 1.5 s an EnemySync
+// that moves it 500 units, at 2 s its EnemyKilled, at 4 s the spawn once
+// more (a late retry), at 4.2 s broken spawns (kind 99, affinity 7, a NaN
+// position, id 5), at 4.5 s 128 new spawns within a few milliseconds. Heartbeats, when asked,
+// report `heartbeatsAfterEnemies` too.
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +55,33 @@ Datagram packet(uint32_t type, uint32_t room, uint32_t ack = 0) {
     d.i32(8, type);
     d.i32(12, room);
     d.i32(156, 3141);
+    return d;
+}
+
+Datagram enemySpawn(uint32_t room, int32_t id, int32_t kind, float x, float y, int32_t affinity) {
+    Datagram d = packet(9, room);
+    d.i32(16, static_cast<uint32_t>(id));
+    d.i32(20, static_cast<uint32_t>(kind));
+    d.f32(24, x);
+    d.f32(28, y);
+    d.i32(32, static_cast<uint32_t>(affinity));
+    return d;
+}
+
+// Position, velocity, knock-back, move target, health, id, state.
+Datagram enemySync(uint32_t room, int32_t id, float x, float y) {
+    Datagram d = packet(8, room);
+    const float fields[9] = {x, y, 0, 0, 0, 0, x, y, 1};
+    for (int k = 0; k < 9; ++k) d.f32(16 + 4 * static_cast<size_t>(k), fields[k]);
+    d.i32(52, static_cast<uint32_t>(id));
+    d.i32(56, 0);
+    return d;
+}
+
+Datagram enemyKilled(uint32_t room, int32_t id) {
+    Datagram d = packet(10, room);
+    d.i32(16, static_cast<uint32_t>(id));
+    d.f32(20, 0.0f);
     return d;
 }
 
@@ -118,6 +153,8 @@ int main(int argc, char** argv) {
     bool heartbeats = false;
     int flood = 0, type31 = 0;
     int32_t ackProbe = 0;
+    bool enemyScript = false;
+    int32_t idBase = 10500;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -135,6 +172,8 @@ int main(int argc, char** argv) {
         else if (a == "--flood") flood = std::atoi(value());
         else if (a == "--type31") type31 = std::atoi(value());
         else if (a == "--ack-probe") ackProbe = std::atoi(value());
+        else if (a == "--enemy-script") enemyScript = true;
+        else if (a == "--id-base") idBase = std::atoi(value());
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -154,7 +193,8 @@ int main(int argc, char** argv) {
     const plat::SocketAddress dest{*target, kPort};
 
     std::atomic<bool> floodDone{flood == 0};
-    std::atomic<int> beatsAfterFlood{0}, beats{0}, acks{0};
+    std::atomic<bool> enemiesDone{false};
+    std::atomic<int> beatsAfterFlood{0}, beats{0}, acks{0}, beatsAfterEnemies{0};
     std::thread listener([&] {
         uint8_t buf[2048];
         plat::SocketAddress from;
@@ -166,6 +206,7 @@ int main(int argc, char** argv) {
             if (type == 0) {
                 ++beats;
                 if (floodDone) ++beatsAfterFlood;
+                if (enemiesDone) ++beatsAfterEnemies;
             } else if (type == 19) {
                 int32_t id = static_cast<int32_t>(buf[16] | buf[17] << 8 | buf[18] << 16 | uint32_t(buf[19]) << 24);
                 if (ackProbe != 0 && id == ackProbe) ++acks;
@@ -180,6 +221,8 @@ int main(int argc, char** argv) {
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - begin).count(); };
     double nextBeat = 0;
     bool burstDone = false;
+    int enemyStep = 0;
+    const double enemyTimes[] = {1.0, 1.5, 2.0, 4.0, 4.2, 4.5};
     uint32_t seed = 12345;
     while (elapsed() < seconds) {
         if (heartbeats && elapsed() >= nextBeat) {
@@ -198,12 +241,40 @@ int main(int argc, char** argv) {
             burstDone = true;
             std::printf("sent flood=%d type31=%d\n", flood, type31);
         }
+        if (enemyScript && enemyStep < 6 && elapsed() >= enemyTimes[enemyStep]) {
+            switch (enemyStep) {
+            case 0:
+                send(enemySpawn(room, idBase, 0, 100, 100, 1).b);
+                send(enemySpawn(room, idBase, 0, 100, 100, 1).b);
+                break;
+            case 1: send(enemySync(room, idBase, 600, 100).b); break;
+            case 2: send(enemyKilled(room, idBase).b); break;
+            case 3: send(enemySpawn(room, idBase, 0, 100, 100, 1).b); break;
+            case 4:
+                send(enemySpawn(room, idBase + 1, 99, 100, 100, 1).b);
+                send(enemySpawn(room, idBase + 2, 0, 100, 100, 7).b);
+                send(enemySpawn(room, idBase + 3, 0, std::nanf(""), 100, 1).b);
+                send(enemySpawn(room, 5, 0, 100, 100, 1).b);
+                break;
+            default:
+                // In bursts of 16 so that the receiver's socket buffer takes them all.
+                for (int k = 0; k < 128; ++k) {
+                    send(enemySpawn(room, idBase + 1000 + k, k % 2 ? 0 : 10, 30.0f * static_cast<float>(k % 16),
+                                    30.0f * static_cast<float>(k / 16), 1 + k % 2).b);
+                    if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                enemiesDone = true;
+                break;
+            }
+            std::printf("enemy step %d sent\n", enemyStep);
+            ++enemyStep;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     sock->shutdown();
     listener.join();
-    std::printf("heartbeats=%d heartbeatsAfterFlood=%d acks=%d\n", beats.load(), beatsAfterFlood.load(),
-                acks.load());
+    std::printf("heartbeats=%d heartbeatsAfterFlood=%d acks=%d heartbeatsAfterEnemies=%d\n", beats.load(),
+                beatsAfterFlood.load(), acks.load(), beatsAfterEnemies.load());
     if (flood > 0 && beatsAfterFlood < 2) return 1;
     if (ackProbe != 0 && acks < 1) return 1;
     return 0;
