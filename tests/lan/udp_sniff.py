@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Prints the enemy, bar and acknowledgement game messages seen on one
+interface of a network namespace (run inside it as root):
+
+    udp_sniff.py IFACE
+
+One line a datagram to UDP port 1337:
+    SRC DST spawn ack=A id=I kind=K x=X y=Y affinity=F
+    SRC DST sync id=I state=S health=H x=X y=Y
+    SRC DST killed id=I health=H
+    SRC DST balance value=V
+    SRC DST ackmsg id=A
+"""
+import socket
+import struct
+import sys
+
+
+def main():
+    s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0003))
+    s.bind((sys.argv[1], 0))
+    out = sys.stdout
+    while True:
+        frame = s.recv(65535)
+        if len(frame) < 14 + 20 + 8 or frame[12:14] != b"\x08\x00":
+            continue
+        ip = frame[14:]
+        ihl = (ip[0] & 15) * 4
+        if ip[9] != 17:
+            continue
+        udp = ip[ihl:]
+        if struct.unpack("!H", udp[2:4])[0] != 1337:
+            continue
+        data = udp[8:]
+        if len(data) != 160:
+            continue
+        src, dst = socket.inet_ntoa(ip[12:16]), socket.inet_ntoa(ip[16:20])
+        ack, kind = struct.unpack("<iI", data[4:12])
+        p = data[16:]
+        if kind == 9:
+            i, k, x, y, a = struct.unpack("<iiffi", p[:20])
+            line = f"spawn ack={ack} id={i} kind={k} x={x:.1f} y={y:.1f} affinity={a}"
+        elif kind == 8:
+            x, y = struct.unpack("<ff", p[:8])
+            health, i, st = struct.unpack("<fii", p[32:44])
+            line = f"sync id={i} state={st} health={health:.1f} x={x:.1f} y={y:.1f}"
+        elif kind == 10:
+            i, health = struct.unpack("<if", p[:8])
+            line = f"killed id={i} health={health:.1f}"
+        elif kind == 11:
+            line = f"balance value={struct.unpack('<f', p[:4])[0]:.2f}"
+        elif kind == 19:
+            line = f"ackmsg id={struct.unpack('<i', p[:4])[0]}"
+        else:
+            continue
+        out.write(f"{src} {dst} {line}\n")
+        out.flush()
+
+
+if __name__ == "__main__":
+    main()
