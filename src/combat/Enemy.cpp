@@ -12,7 +12,6 @@
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
-#include "net/PlayerSlots.h"
 #include "world/Human.h"
 #include "world/NavGrid.h"
 
@@ -50,11 +49,6 @@ float defenceOf(float code) {
     if (code == -1) return std::log2(1.0f / 0.85f);
     if (code == -2) return std::log2(1.25f);
     return code;
-}
-
-int32_t currentRoom() {
-    auto& h = worldHooks();
-    return h.roomId ? h.roomId() : roomState().roomId.load();
 }
 
 float random01() { return static_cast<float>(rand15()) / 32767.0f; }
@@ -255,12 +249,12 @@ void Enemy::sendSync(Vec2 point) {
     m.health = hp;
     m.enemyId = networkId;
     m.state = state;
-    hookSendToPeers(makeGamePacket(currentRoom(), m));
+    hookSendToPeers(makeGamePacket(enemyRoomId(), m));
 }
 
 void Enemy::kill() {
     hp = 0.0f;
-    if (syncEnabled) sendDelayed(0.2f, makeGamePacket(currentRoom(), EnemyKilledMsg{networkId, 0.0f}));
+    if (syncEnabled) sendDelayed(0.2f, makeGamePacket(enemyRoomId(), EnemyKilledMsg{networkId, 0.0f}));
 }
 
 void Enemy::markRemoved() {

@@ -17,18 +17,13 @@ constexpr int kLastSurvivorEffect = 49;
 constexpr float kMaxSurvivorAid = 10.0f;
 constexpr float kSnapDistanceSquared = 4.0f;
 
-int32_t currentRoom() {
-    auto& h = worldHooks();
-    return h.roomId ? h.roomId() : roomState().roomId.load();
-}
-
 void drain(PacketType type) {
     while (packetQueueSize(static_cast<int>(type)) > 0) popPacket(static_cast<int>(type));
 }
 
 // A client takes spawns and syncs from the host's address alone.
 bool fromHost(const QueuedPacket& q) {
-    return q.packet.roomId == currentRoom() && hookLocalSlot() != 0 && isFromSlotAddress(q, 0);
+    return q.packet.roomId == enemyRoomId() && hookLocalSlot() != 0 && isFromSlotAddress(q, 0);
 }
 
 bool fromUsedSlot(const QueuedPacket& q) {
@@ -77,7 +72,7 @@ void receiveKills() {
     constexpr int kType = static_cast<int>(PacketType::EnemyKilled);
     while (packetQueueSize(kType) > 0) {
         const QueuedPacket q = popPacket(kType);
-        if (q.packet.roomId != currentRoom() || !fromUsedSlot(q)) continue;
+        if (q.packet.roomId != enemyRoomId() || !fromUsedSlot(q)) continue;
         const auto m = decodeEnemyKilled(q.packet);
         if (!m) continue;
         Enemy* e = findEnemy(m->enemyId);
@@ -117,7 +112,7 @@ bool retire(Enemy& e) {
 Enemy* announce(Enemy* e, bool reliable) {
     if (!e || !enemyManager().enemySync) return e;
     const GamePacket packet = makeGamePacket(
-        currentRoom(), EnemySpawnMsg{e->networkId, e->kind, e->getX(), e->getY(), e->affinity});
+        enemyRoomId(), EnemySpawnMsg{e->networkId, e->kind, e->getX(), e->getY(), e->affinity});
     if (reliable) {
         for (int slot = 1; slot <= 3; ++slot) sendReliable(slot, packet);
     } else {
@@ -127,6 +122,11 @@ Enemy* announce(Enemy* e, bool reliable) {
 }
 
 }  // namespace
+
+int32_t enemyRoomId() {
+    auto& h = worldHooks();
+    return h.roomId ? h.roomId() : roomState().roomId.load();
+}
 
 void EnemyManagerState::reset() { *this = EnemyManagerState{}; }
 

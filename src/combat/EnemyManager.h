@@ -9,6 +9,7 @@
 // per group. A kind with no factory creates nothing.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_set>
@@ -61,6 +62,9 @@ Enemy* createEnemy(int kind, int networkId, float x, float y, int affinity);
 // Once per frame: the host's messages, the kill announcements, then every
 // enemy's update (also those appended meanwhile) and removal.
 void updateEnemies(float dt);
+
+// The room every enemy message names (the world's slot, else the room state).
+int32_t enemyRoomId();
 
 // The first listed enemy with that id, or null.
 Enemy* findEnemy(int networkId);
