@@ -32,6 +32,7 @@ enum HighlightShader : int { ShaderPlain = 3, ShaderEnemyHighlight = 13, ShaderH
 struct CursorState {
     int cursorTarget = TargetNothing;
     LivingThings* hoveredLiving = nullptr;  // this frame's; none between frames
+    Human* hoveredHuman = nullptr;          // hoveredLiving when it is a hero
     int hoveredObstacle = -1;               // index in the level's obstacles, -1 none
     int hoveredItem = -1;                   // network id, -1 none
     int clickedItemNetId = -1;
@@ -43,9 +44,10 @@ CursorState& cursorState();
 struct CursorHooks {
     // The enemies the cursor may pick (active and present), in list order.
     std::function<std::vector<LivingThings*>()> scanEnemies;
-    // Highlights the item under the world point (skipped by the caller while
-    // the hero is crippled) and places its tooltip; its network id, -1 none.
-    std::function<int(Vec2 mouseWorld)> scanItems;
+    // Highlights the item under the world point and places its tooltip; its
+    // network id, -1 none. With `canPick` false (a crippled hero) every item
+    // is drawn plain and none is picked.
+    std::function<int(Vec2 mouseWorld, bool canPick)> scanItems;
     void reset() { *this = CursorHooks{}; }
 };
 CursorHooks& cursorHooks();

@@ -44,6 +44,8 @@ InGameMenu& inGameMenu();
 // The open page (shellState().menuPage): 0 closed; local input is ignored
 // while it is not 0, and the tutorial's world stands still.
 int menuPage();
+// Whether the menu's background shows (the lag notice gives way to it).
+bool menuBackgroundShown();
 
 // Empties menuSprites, makes the overlay, pictures and buttons, closes.
 void buildInGameMenu();

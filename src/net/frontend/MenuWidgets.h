@@ -18,7 +18,12 @@ std::optional<float> stepVolumeRow(UIButton& down, UIButton& up, float volume);
 int stepPictureArrows(UIButton& prev, UIButton& next, int index, int last);
 
 // The sequence's bottom spot: Next until the last picture, then OK.
+// `clicked`: the button did it (else Enter did, when there is a step).
 enum class SequenceStep { None, Advance, Finish };
-SequenceStep stepPictureSequence(UIButton& next, UIButton& ok, int index, int last, bool enter);
+struct SequenceResult {
+    SequenceStep step = SequenceStep::None;
+    bool clicked = false;
+};
+SequenceResult stepPictureSequence(UIButton& next, UIButton& ok, int index, int last, bool enter);
 
 }  // namespace frontend
