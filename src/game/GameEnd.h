@@ -8,3 +8,6 @@ void endGame(int result, bool showPanel = true);
 // The end panel for the current result (frame 1 won, 2 lost) and its button,
 // both at alpha 0; nothing while the game is running.
 void showEndPanel();
+// The end panel's button: the state back to 0 and the next screen asked for
+// (the main menu after the tutorial, else the lobby) unless one is pending.
+void leaveEndedGame();

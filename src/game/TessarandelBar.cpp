@@ -243,7 +243,7 @@ void driftBalance(float dt) {
     if (v < kBlackSide) v += dt;
 }
 
-void updateBar(float dt) {
+void updateBarSteps(float dt) {
     BarState& b = barState();
     receiveBalanceSync();
     driftBalance(dt);
@@ -251,6 +251,13 @@ void updateBar(float dt) {
     updateFlash(b, dt);
     decayPulse(b.balanceMarker.get(), dt);
     smooth(b, dt);
+}
+
+void placeBarMarker() { placeMarker(barState()); }
+
+void updateBar(float dt) {
+    BarState& b = barState();
+    updateBarSteps(dt);
     placeMarker(b);
     // Until the HUD's sprite list animates it, the marker steps here.
     if (b.balanceMarker) b.balanceMarker->update(dt);
