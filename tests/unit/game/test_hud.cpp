@@ -21,6 +21,7 @@
 #include "game/GameWorld.h"
 #include "game/HeroInput.h"
 #include "game/Hud.h"
+#include "game/HudTexts.h"
 #include "game/InGameMenu.h"
 #include "game/TessarandelBar.h"
 #include "net/ChatConsole.h"
@@ -390,6 +391,35 @@ TEST_F(HudTest, EffectsLinkScreenSpaceParticlesIntoTheHudUntilItGoes) {
     destroyHud();
     spawnEffect(61, {0.0f, 0.0f}, {}, 0);
     EXPECT_TRUE(hud().hudSprites.empty());
+}
+
+TEST(HudStats, RowsShowTheBaseAndASignedDifferenceColouredByWhatIsBetter) {
+    struct Case {
+        int row;
+        float base, current, factor;
+        const char *value, *difference;
+        bool better;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 1.2f, 50.0f, "50", " + 10", true},
+        {0, 1.0f, 0.9f, 40.0f, "40", " - 4", false},
+        {1, 270.0f, 270.0f, 50.0f, "270", "", false},
+        {1, 270.0f, 300.0f, 50.0f, "270", " + 30", true},
+        {2, 0.55f, 0.55005f, 50.0f, "0.55", "", false},  // below the shown precision
+        {2, 0.55f, 0.45f, 50.0f, "0.55", " - 0.10", true},  // faster attacks
+        {2, 0.55f, 0.65f, 50.0f, "0.55", " + 0.10", false},
+        {3, 0.5146f, 0.5146f, 50.0f, "51", "", false},
+        {3, 0.2f, 0.1f, 50.0f, "20", " - 10", false},
+    };
+    for (const Case& c : cases) {
+        const StatRow r = statRow(c.row, c.base, c.current, c.factor);
+        EXPECT_EQ(r.value, c.value) << c.row << " " << c.current;
+        EXPECT_EQ(r.difference, c.difference) << c.row << " " << c.current;
+        if (*c.difference) EXPECT_EQ(r.better, c.better) << c.row << " " << c.current;
+    }
+    EXPECT_EQ(statClassFactor(Gunner), 55.0f);
+    EXPECT_STREQ(skillName(Healer, 2), "Innoculate");
+    EXPECT_STREQ(skillName(Mage, 3), "Chain Nova");
 }
 
 }  // namespace
