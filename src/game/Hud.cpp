@@ -208,9 +208,8 @@ HudState& hudState() {
     return state;
 }
 
-AnimatedSprite* createHudSprite(int texture, int frameWidth, int frameHeight, int frame, float x, float y,
-                                float scale, int layer, HudSpriteList* list) {
-    HudState& h = hudState();
+std::unique_ptr<AnimatedSprite> newScreenSprite(int texture, int frameWidth, int frameHeight, int frame, float x,
+                                                float y, float scale, int layer) {
     auto s = std::make_unique<AnimatedSprite>(x, y, scale, layer);
     s->texture = texture;
     s->frameWidth = frameWidth;
@@ -219,6 +218,13 @@ AnimatedSprite* createHudSprite(int texture, int frameWidth, int frameHeight, in
     s->active = s->inUse = true;
     s->cameraFlags = CameraScreen;
     s->blendMode = BlendAlpha;
+    return s;
+}
+
+AnimatedSprite* createHudSprite(int texture, int frameWidth, int frameHeight, int frame, float x, float y,
+                                float scale, int layer, HudSpriteList* list) {
+    HudState& h = hudState();
+    auto s = newScreenSprite(texture, frameWidth, frameHeight, frame, x, y, scale, layer);
     AnimatedSprite* raw = s.get();
     h.owned.push_back(std::move(s));
     (list ? *list : h.hudSprites).push_back(raw);

@@ -75,6 +75,10 @@ void updateHud(float dt);
 // back to the talent table alone.
 void destroyHud();
 
+// A free-standing screen-space sprite (active, in use, alpha blending) that
+// the caller owns.
+std::unique_ptr<AnimatedSprite> newScreenSprite(int texture, int frameWidth, int frameHeight, int frame, float x,
+                                                float y, float scale, int layer);
 // A new HUD-owned screen-space sprite (active, in use, alpha blending),
 // appended to `list`, or to `hudSprites` when none is given.
 AnimatedSprite* createHudSprite(int texture, int frameWidth, int frameHeight, int frame, float x, float y,

@@ -415,7 +415,9 @@ TEST(HudStats, RowsShowTheBaseAndASignedDifferenceColouredByWhatIsBetter) {
         const StatRow r = statRow(c.row, c.base, c.current, c.factor);
         EXPECT_EQ(r.value, c.value) << c.row << " " << c.current;
         EXPECT_EQ(r.difference, c.difference) << c.row << " " << c.current;
-        if (*c.difference) EXPECT_EQ(r.better, c.better) << c.row << " " << c.current;
+        if (*c.difference) {
+            EXPECT_EQ(r.better, c.better) << c.row << " " << c.current;
+        }
     }
     EXPECT_EQ(statClassFactor(Gunner), 55.0f);
     EXPECT_STREQ(skillName(Healer, 2), "Innoculate");
