@@ -17,7 +17,9 @@ UIButton::UIButton(int texture, int normal, int hoverF, int pressedF, float x, f
       pressedFrame(pressedF),
       hitWidth(static_cast<float>(frameWidth) * scale),
       hitHeight(static_cast<float>(frameHeight) * scale),
-      builtAt_(x, y) {
+      builtAt_(x, y),
+      frameWidth_(frameWidth),
+      frameHeight_(frameHeight) {
     if (!takeFromPool) return;
     sprite = acquireSprite(texture, frameWidth, frameHeight, normal, x, y, scale);
     if (!sprite) return;  // pool exhausted: the button still works, unseen
@@ -31,6 +33,15 @@ UIButton::~UIButton() {
 }
 
 Vec2 UIButton::centre() const { return sprite ? Vec2(sprite->x, sprite->y) : builtAt_; }
+
+void UIButton::setScale(float sx, float sy) {
+    if (sprite) {
+        sprite->scaleX = sx;
+        sprite->scaleY = sy;
+    }
+    hitWidth = static_cast<float>(frameWidth_) * sx;
+    hitHeight = static_cast<float>(frameHeight_) * sy;
+}
 
 bool UIButton::track(bool hoverSoundWhenHidden) {
     clicked = false;

@@ -26,6 +26,8 @@ public:
     bool isClicked() const { return clicked; }
     // The centre: the sprite's position, or where the button was built.
     Vec2 centre() const;
+    // The sprite's scale becomes (sx, sy) and the hit box the frame size times it.
+    void setScale(float sx, float sy);
 
 protected:
     // Hover, press and click; returns true on a click.
@@ -34,6 +36,7 @@ protected:
 
 private:
     Vec2 builtAt_;
+    int frameWidth_ = 0, frameHeight_ = 0;
 };
 
 class Checkbox : public UIButton {

@@ -1,5 +1,8 @@
 #include "game/GameHooks.h"
 
+#include "game/Cursor.h"
+#include "game/Hud.h"
+
 GameHooks& gameHooks() {
     static GameHooks hooks;
     return hooks;
@@ -15,17 +18,8 @@ bool hookIsOverHudRect(Vec2 screenPoint) {
     return h.isOverHudRect ? h.isOverHudRect(screenPoint) : false;
 }
 
-int hookCursorTarget() {
-    auto& h = gameHooks();
-    return h.cursorTarget ? h.cursorTarget() : 0;
-}
+int hookCursorTarget() { return cursorTarget(); }
 
-Human* hookHoveredLiving() {
-    auto& h = gameHooks();
-    return h.hoveredLiving ? h.hoveredLiving() : nullptr;
-}
+Human* hookHoveredLiving() { return hoveredHero(); }
 
-bool endPanelShown() {
-    auto& h = gameHooks();
-    return h.endPanelShown ? h.endPanelShown() : false;
-}
+bool endPanelShown() { return isEndPanelShown(); }

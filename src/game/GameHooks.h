@@ -1,8 +1,7 @@
 #pragma once
-// The in-game screen's calls into parts that come later (items,
-// traps, level events, objectives, the tutorial, the inventory, the HUD and
-// its cursor). An empty slot does the harmless default noted beside it, so a
-// game runs with heroes, casts and projectiles alone.
+// The in-game screen's calls into parts that come later (items, traps, level
+// events, objectives, the tutorial, the inventory). An empty slot does the
+// harmless default noted beside it, so a game runs without them.
 
 #include <functional>
 
@@ -22,20 +21,13 @@ struct GameHooks {
     std::function<bool()> tutorialActive;
     std::function<void(float)> updateTutorial;
     std::function<void()> endTutorial, drawTutorialText;
-    // The inventory and the HUD with its cursor. Unset: no HUD rect under the
-    // mouse, nothing under the cursor (0), the skill icons stay idle.
+    // The inventory. Unset: no HUD rect under the mouse.
     std::function<void()> buildInventory, destroyInventory;
     std::function<void(float)> updateInventory;
-    std::function<void()> buildHud, destroyHud, drawHud, updateCursor;
-    std::function<void(float)> updateHud;
     std::function<bool(Vec2 screenPoint)> isOverHudRect;
-    std::function<int()> cursorTarget;
-    std::function<Human*()> hoveredLiving;
-    std::function<void(float)> updateAnnouncements;
-    std::function<void()> clearAnnouncements;
-    // The HUD's move marker at a world point; whether its end panel shows.
-    std::function<void(Vec2)> placeMoveMarker;
-    std::function<bool()> endPanelShown;
+    // Drawn by the HUD over its sprites: the objectives panel and the item
+    // tooltip. Unset: nothing drawn.
+    std::function<void()> drawObjectives, drawItemTooltip;
 
     void reset() { *this = GameHooks{}; }
 };
@@ -44,6 +36,7 @@ GameHooks& gameHooks();
 // Wrappers with the defaults above.
 bool hookTutorialActive();
 bool hookIsOverHudRect(Vec2 screenPoint);
+// The cursor's results of this frame and whether the HUD's end panel shows.
 int hookCursorTarget();
 Human* hookHoveredLiving();
 bool endPanelShown();

@@ -1,7 +1,6 @@
 #include "game/GameScreenDraw.h"
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -12,6 +11,8 @@
 #include "engine/Sprite.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
+#include "game/Hud.h"
+#include "game/HudTexts.h"
 #include "game/TessarandelBar.h"
 #include "game/ScreenMainGame.h"
 #include "net/ChatConsole.h"
@@ -23,7 +24,6 @@ namespace {
 
 struct InterfaceState {
     DrawService* draw = nullptr;
-    std::unique_ptr<AnimatedSprite> waitingOverlay;
 };
 InterfaceState& interfaceState() {
     static InterfaceState state;
@@ -55,38 +55,17 @@ NamePixel namePixel(float hx, float hy) {
 }
 
 void buildGameInterface(ScreenMainGame& screen) {
-    GameHooks& g = gameHooks();
-    if (g.buildHud) {
-        g.buildHud();
-        return;
-    }
-    // Until the HUD: the bar, and the overlay it would keep as its menu's
-    // first sprite.
-    buildBar();
-    auto overlay = std::make_unique<AnimatedSprite>(0.0f, 0.0f, 1.0f, 103);
-    overlay->texture = 36;
-    overlay->frameWidth = overlay->frameHeight = 256;
-    overlay->cameraFlags = CameraScreen;
-    overlay->inUse = true;
-    overlay->active = false;
-    screen.waitingOverlay = overlay.get();
-    interfaceState().waitingOverlay = std::move(overlay);
+    buildHud();
+    // The menu's first sprite is the overlay the screen shows while a player is silent.
+    const HudSpriteList& menu = hudState().menuSprites;
+    screen.waitingOverlay = menu.empty() ? nullptr : menu.front();
 }
 
-void updateGameInterface(ScreenMainGame&, float step) {
-    if (auto& f = gameHooks().updateHud)
-        f(step);
-    else
-        updateBar(step);
-}
+void updateGameInterface(ScreenMainGame&, float step) { updateHud(step); }
 
 void destroyGameInterface(ScreenMainGame& screen) {
-    if (auto& f = gameHooks().destroyHud)
-        f();
-    else
-        destroyBar();
+    destroyHud();
     screen.waitingOverlay = nullptr;
-    interfaceState().waitingOverlay.reset();
 }
 
 void updateGameNotices(float step) { updateModeNotices(step); }
@@ -130,12 +109,5 @@ void drawGameScreen(ScreenMainGame& screen) {
     }
 
     // 5. The interface.
-    if (g.drawHud) {
-        g.drawHud();
-        return;
-    }
-    drawBar();
-    drawModeNotices();
-    drawConsole();
-    if (s.draw && screen.waitingOverlay) s.draw->drawSprites({screen.waitingOverlay});
+    drawHud();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the in-game screen draws, and the interface it stands up until the
-// HUD exists: the waiting overlay, the Tessarandel bar and its notices.
+// What the in-game screen draws, and where its interface (the HUD with the
+// in-game menu and the bar) is built, run and torn down.
 
 class DrawService;
 class ScreenMainGame;
@@ -9,7 +9,7 @@ class ScreenMainGame;
 void setGameDrawService(DrawService* draw);
 DrawService* gameDrawService();
 
-// Where the HUD's build, update and teardown will run.
+// The HUD's build (the waiting overlay comes with it), frame and teardown.
 void buildGameInterface(ScreenMainGame& screen);
 void updateGameInterface(ScreenMainGame& screen, float step);
 void destroyGameInterface(ScreenMainGame& screen);

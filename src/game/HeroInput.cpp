@@ -418,8 +418,8 @@ void handleDebugInput(Human& hero) {
 
 void ScreenMainGame::handleInput() {
     if (!localHero) return;
-    // The move marker is the HUD's; its hook shows it once the HUD is there.
-    handleHeroInput(*localHero, InputFields{armedSkill, clickCooldown, worldPress, gameHooks().placeMoveMarker});
+    handleHeroInput(*localHero, InputFields{armedSkill, clickCooldown, worldPress,
+                                             [this](Vec2 p) { placeMoveMarker(p); }});
 }
 
 void ScreenMainGame::handleDebugKeys() {

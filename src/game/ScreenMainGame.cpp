@@ -16,11 +16,14 @@
 #include "engine/SoundTable.h"
 #include "engine/Sprite.h"
 #include "engine/VisualEffects.h"
+#include "game/Announcements.h"
+#include "game/Cursor.h"
 #include "game/GameHooks.h"
 #include "game/GameScreenDraw.h"
 #include "game/GameWiring.h"
 #include "game/GameWorld.h"
 #include "game/HeroInput.h"
+#include "game/Hud.h"
 #include "levels/LevelFile.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -196,7 +199,7 @@ void ScreenMainGame::tearDown() {
     if (hookTutorialActive()) callIf(g.endTutorial);
     callIf(g.clearLevelEvents);
     closeTextInput();
-    callIf(g.clearAnnouncements);
+    clearAnnouncements();
     clearGameNotices();
     clearEnemies();
     clearProjectiles();
@@ -233,7 +236,7 @@ void ScreenMainGame::update(float dt) {
     const float step = tutorial && shellState().menuPage != 0 ? 0.0f : dt;
 
     // 1-2.
-    callIf(g.updateCursor);
+    updateCursor();
     callIf(g.updateInventory, dt);
     if (clickCooldown > 0.0f) clickCooldown -= dt;
 
@@ -297,7 +300,7 @@ void ScreenMainGame::update(float dt) {
         updateConsole(step);
         updateGameNotices(step);
     }
-    callIf(g.updateAnnouncements, step);
+    updateAnnouncements(step);
 
     // 15.
     Camera& camera = getCamera();
@@ -363,7 +366,4 @@ void ScreenMainGame::sendHeroState() {
 
 void ScreenMainGame::draw() { drawGameScreen(*this); }
 
-void ScreenMainGame::placeMoveMarker(Vec2 point) {
-    // The marker is the HUD's; without one there is nothing to place.
-    if (auto& f = gameHooks().placeMoveMarker) f(point);
-}
+void ScreenMainGame::placeMoveMarker(Vec2 point) { placeHudMoveMarker(point); }

@@ -6,6 +6,7 @@
 #include "engine/Helpers.h"
 #include "engine/Sprite.h"
 #include "game/GameHooks.h"
+#include "game/Hud.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
@@ -25,19 +26,6 @@ constexpr float kMarkerPulse = 1.3f;
 int32_t currentRoomId() {
     auto& hooks = worldHooks();
     return hooks.roomId ? hooks.roomId() : roomState().roomId.load();
-}
-
-std::unique_ptr<AnimatedSprite> ownedScreenSprite(int texture, int w, int h, int frame, float x, float y,
-                                                  int layer) {
-    auto s = std::make_unique<AnimatedSprite>(x, y, 1.0f, layer);
-    s->texture = texture;
-    s->frameWidth = w;
-    s->frameHeight = h;
-    s->frame = frame;
-    s->active = s->inUse = true;
-    s->cameraFlags = CameraScreen;
-    s->blendMode = BlendAlpha;
-    return s;
 }
 
 // A whole-screen overlay from the pool: a 512 x 384 frame at scale 2.
@@ -208,8 +196,8 @@ void buildBar() {
     destroyBar();
     b.barEnabled = true;
     b.balanceValue = b.displayedBalance = 50.0f;
-    b.balanceBar = ownedScreenSprite(kBarTexture, 512, 64, 0, kBarX, kBarY, 107);
-    b.balanceMarker = ownedScreenSprite(kBarTexture, 64, 64, 8, kBarX, kBarY, 109);
+    b.balanceBar = newScreenSprite(kBarTexture, 512, 64, 0, kBarX, kBarY, 1.0f, 107);
+    b.balanceMarker = newScreenSprite(kBarTexture, 64, 64, 8, kBarX, kBarY, 1.0f, 109);
     b.balanceMarker->play(kMarkerRising, true);
     b.balanceMarker->secondsPerFrame = 0.1f;
     b.balanceGlow = screenOverlay(kGlowTexture, 116);
@@ -243,7 +231,7 @@ void driftBalance(float dt) {
     if (v < kBlackSide) v += dt;
 }
 
-void updateBar(float dt) {
+void updateBarSteps(float dt) {
     BarState& b = barState();
     receiveBalanceSync();
     driftBalance(dt);
@@ -251,6 +239,13 @@ void updateBar(float dt) {
     updateFlash(b, dt);
     decayPulse(b.balanceMarker.get(), dt);
     smooth(b, dt);
+}
+
+void placeBarMarker() { placeMarker(barState()); }
+
+void updateBar(float dt) {
+    BarState& b = barState();
+    updateBarSteps(dt);
     placeMarker(b);
     // Until the HUD's sprite list animates it, the marker steps here.
     if (b.balanceMarker) b.balanceMarker->update(dt);

@@ -76,6 +76,11 @@ void destroyBar();
 // The bar's part of the HUD's frame, in order: BalanceSync receipt, drift,
 // glow, crossing flash, marker pulse decay, smoothing, marker position.
 void updateBar(float dt);
+// The HUD runs the same frame in two parts around its drift layer: steps 1-6
+// (receipt to smoothing), then the marker's position; its sprite list steps
+// the marker's animation.
+void updateBarSteps(float dt);
+void placeBarMarker();
 // Clients take BalanceSync of their room from the host's address only.
 void receiveBalanceSync();
 // Outside the tutorial, straight into the value: no notice, no message.

@@ -7,7 +7,10 @@
 #include "combat/TalentProfile.h"
 #include "combat/TalentTooltips.h"
 #include "engine/Sprite.h"
+#include "game/Cursor.h"
+#include "game/Hud.h"
 #include "net/frontend/FrontendPorts.h"
+#include "net/frontend/MenuWidgets.h"
 #include "net/frontend/ScreenSprite.h"
 
 namespace {
@@ -95,13 +98,7 @@ ScreenMainMenu::ScreenMainMenu() {
 
     pagePanel = takeSprite(39, 512, 512, 0, 0, 50, 1, 117);
 
-    auto* cursor = new AnimatedSprite(0.0f, 0.0f, 1.0f, 127);
-    cursor->texture = 22;
-    cursor->frameWidth = cursor->frameHeight = 64;
-    cursor->frame = 12;
-    cursor->cameraFlags = CameraScreen;
-    cursor->active = cursor->inUse = true;
-    cursorSprites.push_back(cursor);
+    createCursorSprite(cursorSprites);
 
     menuState = Main;
     pictureIndex = 0;
@@ -118,8 +115,7 @@ ScreenMainMenu::~ScreenMainMenu() {
     for (AnimatedSprite* s :
          {backgroundSprite, pagePanel, sequencePicture, browserPicture, sidePicture})
         if (s) releaseSprite(s);
-    for (AnimatedSprite* s : cursorSprites) delete s;
-    cursorSprites.clear();
+    deleteHudSprites(cursorSprites);
 }
 
 void ScreenMainMenu::clickSound() { frontend::playSound(2, 1, 1.0f); }
@@ -195,46 +191,8 @@ void ScreenMainMenu::updateBrowser() {
         menuState = Main;
         clickSound();
     }
-    if (pictureIndex == 0) {
-        frontend::show(*prevArrow, false);
-    } else {
-        frontend::show(*prevArrow, true);
-        prevArrow->update();
-        if (prevArrow->isClicked()) --pictureIndex;
-    }
-    if (pictureIndex == 3) {
-        frontend::show(*nextArrow, false);
-    } else {
-        frontend::show(*nextArrow, true);
-        nextArrow->update();
-        if (nextArrow->isClicked()) ++pictureIndex;
-    }
+    pictureIndex = frontend::stepPictureArrows(*prevArrow, *nextArrow, pictureIndex, 3);
     setFrame(browserPicture, pictureIndex);
-}
-
-void ScreenMainMenu::stepVolume(UIButton& down, UIButton& up, float v, void (*apply)(float)) {
-    if (v <= 0.0f) {
-        frontend::show(down, false);
-    } else {
-        frontend::show(down, true);
-        down.update();
-        if (down.isClicked()) {
-            float n = v - 0.1f;
-            if (!(n > 0.0001f)) n = 0.0f;
-            apply(n);
-        }
-    }
-    if (v >= 1.0f) {
-        frontend::show(up, false);
-    } else {
-        frontend::show(up, true);
-        up.update();
-        if (up.isClicked()) {
-            float n = v + 0.1f;
-            if (n >= 0.9999f) n = 1.0f;
-            apply(n);
-        }
-    }
 }
 
 void ScreenMainMenu::updateOptions() {
@@ -268,10 +226,12 @@ void ScreenMainMenu::updateOptions() {
         const bool disabled = p.voiceDisabled && p.voiceDisabled();
         if (p.setVoiceDisabled) p.setVoiceDisabled(!disabled);
     }
-    stepVolume(*effectsDownButton, *effectsUpButton, p.effectsVolume ? p.effectsVolume() : 0.0f,
-               applyEffects);
-    stepVolume(*musicDownButton, *musicUpButton, p.musicVolume ? p.musicVolume() : 0.0f,
-               applyMusic);
+    if (auto v = frontend::stepVolumeRow(*effectsDownButton, *effectsUpButton,
+                                         p.effectsVolume ? p.effectsVolume() : 0.0f))
+        applyEffects(*v);
+    if (auto v = frontend::stepVolumeRow(*musicDownButton, *musicUpButton,
+                                         p.musicVolume ? p.musicVolume() : 0.0f))
+        applyMusic(*v);
 }
 
 void ScreenMainMenu::updateSequence() {
@@ -284,26 +244,11 @@ void ScreenMainMenu::updateSequence() {
     setFrame(pagePanel, 3);
     setFrame(sequencePicture, pictureIndex);
 
-    const bool enter = frontend::keyTriggered(kVkReturn);
-    if (pictureIndex < 2) {
-        frontend::show(*nextButton, true);
-        nextButton->update();
-        if (nextButton->isClicked()) {
-            ++pictureIndex;
-        } else if (enter) {
-            ++pictureIndex;
-            clickSound();
-        }
-    } else {
-        frontend::show(*okButton, true);
-        okButton->update();
-        if (okButton->isClicked()) {
-            menuState = Main;
-        } else if (enter) {
-            menuState = Main;
-            clickSound();
-        }
-    }
+    const frontend::SequenceResult r = frontend::stepPictureSequence(
+        *nextButton, *okButton, pictureIndex, 2, frontend::keyTriggered(kVkReturn));
+    if (r.step != frontend::SequenceStep::None && !r.clicked) clickSound();
+    if (r.step == frontend::SequenceStep::Advance) ++pictureIndex;
+    if (r.step == frontend::SequenceStep::Finish) menuState = Main;
     if (frontend::keyTriggered(kVkEscape)) {
         menuState = Main;
         clickSound();

@@ -59,6 +59,5 @@ private:
     void updateOptions();
     void updateSequence();
     void updateQuitConfirm();
-    void stepVolume(UIButton& down, UIButton& up, float value, void (*apply)(float));
     void clickSound();
 };

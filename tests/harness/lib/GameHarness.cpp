@@ -6,6 +6,7 @@
 #include "engine/ShellState.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
+#include "game/Hud.h"
 #include "game/IngameApp.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
@@ -39,6 +40,7 @@ void resetGameState() {
     heroStatsHooks().reset();
     castingState().reset();
     barState().reset();
+    hudState().reset();
     projectileState().reset();
     resetChatConsole();
     frontend::resetPorts();

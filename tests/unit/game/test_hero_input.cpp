@@ -9,6 +9,7 @@
 #include "engine/InputState.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
+#include "game/Cursor.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
 #include "game/HeroInput.h"
@@ -38,8 +39,9 @@ protected:
     int armedSkill = 0;
     float clickCooldown = 0.0f;
     bool worldPress = false;
-    int cursor = 0;
-    Human* hovered = nullptr;
+    // The cursor's results of the frame, which the input reads.
+    int& cursor = cursorState().cursorTarget;
+    Human*& hovered = cursorState().hoveredHuman;
     bool tutorial = false;
 
     void SetUp() override {
@@ -56,6 +58,7 @@ protected:
         gameHooks().reset();
         heroInputHooks().reset();
         heroInput().reset();
+        cursorState().reset();
         quickCast() = true;
         hero = makeHero(Knight);
         auto& w = worldHooks();
@@ -65,8 +68,6 @@ protected:
         w.startSkillIconCooldown = [this](int k) { iconSweeps.push_back(k); };
         w.playerIndexOf = [this](const LivingThings* t) { return t == hero.get() ? kSlot : 2; };
         auto& g = gameHooks();
-        g.cursorTarget = [this] { return cursor; };
-        g.hoveredLiving = [this] { return hovered; };
         g.tutorialActive = [this] { return tutorial; };
         inputState().mouseWorldPos = kMouse;
     }
@@ -77,6 +78,7 @@ protected:
         heroInputHooks().reset();
         resetCasting();
         resetChatConsole();
+        cursorState().reset();
         quickCast() = false;
         inputState().reset();
     }

@@ -1,4 +1,6 @@
 // Full-screen pictures, menu art, level pictures and the picture-browser and story pictures.
+#include <algorithm>
+
 #include "Figure.h"
 #include "Kit.h"
 #include "Output.h"
@@ -143,6 +145,10 @@ void drawBrowserPictures(Sheet& s) {
   });
 }
 
+// The sequence page's buttons stand at y -150 (rows 432 to 480 of a picture
+// drawn at y 50); the picture ends above them.
+constexpr int kSequenceClearRow = 420;
+
 void drawSequencePictures(Sheet& s) {
   s.each(512, 512, [&](int f, Canvas& c) {
     if (f == 0) {  // the balance of BLACK and WHITE
@@ -155,9 +161,13 @@ void drawSequencePictures(Sheet& s) {
       for (float x : {170.0f, 330.0f}) glow(c, {x, 260}, 30, hex(0xA0FF60, 0.9f));
     } else {  // the chase
       dunes(c, 512, 512, s.seed() + 2);
-      heroLine(c, 60, 470, 70, 0.9f);
+      heroLine(c, 60, 395, 70, 0.9f);
     }
-    frameBorder(c, 512, 512);
+    // The page's Next and OK buttons sit over the bottom of the picture:
+    // that strip stays clear so they show.
+    for (int y = kSequenceClearRow; y < 512; ++y)
+      for (int x = 0; x < 512; ++x) std::fill_n(c.at(x, y), 4, 0.0f);
+    frameBorder(c, 512, kSequenceClearRow);
   });
 }
 
