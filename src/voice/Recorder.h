@@ -54,7 +54,7 @@ private:
     void unprepareBuffer(int index, const int16_t* samples, int count);
     void addBuffer(int index);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unique_ptr<plat::WaveIn> device_;
     bool deviceOpen_ = false;
     std::array<std::vector<int16_t>, kBufferCount> buffers_;
