@@ -140,7 +140,7 @@ void VoiceChat::onCapturedFrame(const std::vector<int16_t>& frame) {
 }
 
 void VoiceChat::receiveThread() {
-    std::vector<uint8_t> buffer(kVoiceDatagramLimit);
+    std::array<uint8_t, kVoiceDatagramLimit>& buffer = receiveBuffer_;
     int failures = 0;
     while (!stop_) {
         plat::SocketAddress from;

@@ -10,6 +10,7 @@
 // player; queueMutex guards the send queue and pairs with the condition
 // variable. Only the broadcast task holds both, taken together by std::lock.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -96,6 +97,9 @@ private:
     std::list<std::vector<uint8_t>> queue_;
     std::condition_variable wake_;
     std::future<void> receiveTask_, broadcastTask_;
+    // The receive task's; a member, so a forked child (which has no such
+    // task) still reaches it.
+    std::array<uint8_t, kVoiceDatagramLimit> receiveBuffer_{};
     std::atomic<int> lossPercentage_{0};
 };
 
