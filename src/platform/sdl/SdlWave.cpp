@@ -10,12 +10,12 @@
 namespace plat {
 namespace {
 
-SDL_AudioSpec voiceSpec() {
+SDL_AudioSpec voiceSpec(Uint16 chunkSamples) {
     SDL_AudioSpec spec{};
     spec.freq = kVoiceSampleRate;
     spec.format = AUDIO_S16SYS;
     spec.channels = 1;
-    spec.samples = kVoiceFrameSamples;
+    spec.samples = chunkSamples;
     return spec;
 }
 
@@ -33,7 +33,8 @@ public:
         }
         callback_ = std::move(callback);
         gathered_ = 0;
-        SDL_AudioSpec want = voiceSpec();
+        // SDL's chunk size is its own choice; frames are gathered whatever it is.
+        SDL_AudioSpec want = voiceSpec(512);
         want.callback = &SdlWaveIn::audioCallback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -120,7 +121,7 @@ public:
             error_ = SDL_GetError();
             return nullptr;
         }
-        SDL_AudioSpec want = voiceSpec();  // no callback: fed by SDL_QueueAudio
+        SDL_AudioSpec want = voiceSpec(kVoiceFrameSamples);  // no callback: fed by SDL_QueueAudio
         SDL_AudioSpec have{};
         SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
