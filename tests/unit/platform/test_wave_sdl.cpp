@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,17 @@ TEST_F(SdlWaveTest, CaptureHandsOnWhole960SampleFramesInOrderFromTheAudioThread)
     EXPECT_TRUE(otherThread);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(counts.size(), frames) << "a frame came after close";
+}
+
+TEST_F(SdlWaveTest, AThrowingHandlerLosesItsFrameNotTheCapture) {
+    writeInput(pattern(960 * 12));
+    std::atomic<int> frames{0};
+    auto in = plat::createSdlWaveIn();
+    ASSERT_TRUE(in->open([&](const int16_t*, int) {
+        if (frames.fetch_add(1) % 2 == 0) throw std::runtime_error("handler failed");
+    })) << in->lastError();
+    EXPECT_TRUE(waitFor([&] { return frames.load() >= 4; }, 5000));
+    in->close();
 }
 
 TEST_F(SdlWaveTest, CaptureWithoutDeviceSaysWhy) {
