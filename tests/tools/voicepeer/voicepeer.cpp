@@ -9,7 +9,8 @@
 //   voicepeer --analyse FILE HZ    reads FILE as 48 kHz mono S16 and counts
 //                                  the 0.1 s blocks whose strongest tone is HZ
 //
-// Report lines: "joined room=R host=IP", then at the end
+// Report lines: "joined room=R host=IP", then at the end "slot0 used|free",
+// "advert slot1=IP|- slot2=... slot3=..." (the host's latest advert) and
 // "voice datagrams=N rate=R steps=K backwards=B decoded=D sizeMax=L".
 
 #include <opus/opus.h>
@@ -184,12 +185,18 @@ int main(int argc, char** argv) {
 
     const float dt = 0.02f;
     float t = 0, infoTimer = 0, joinedAt = -1;
+    RoomAdvertMsg lastAdvert;  // the host's latest: who it holds in slots 1 to 3
     bool junkSent = false;
     auto next = Clock::now();
     while (t < seconds) {
         while (packetQueueSize(static_cast<int>(PacketType::RoomAdvert)) > 0) {
             QueuedPacket q = popPacket(static_cast<int>(PacketType::RoomAdvert));
-            if (host != 0 || !decodeRoomAdvert(q.packet)) continue;
+            std::optional<RoomAdvertMsg> advert = decodeRoomAdvert(q.packet);
+            if (!advert) continue;
+            if (host != 0) {
+                if (plat::parseIpv4(q.address) == std::optional<uint32_t>(host.load())) lastAdvert = *advert;
+                continue;
+            }
             std::optional<uint32_t> ip = plat::parseIpv4(q.address);
             if (!ip || !occupySlot(0, q.address)) continue;
             room.roomId = q.packet.roomId;
@@ -221,6 +228,10 @@ int main(int argc, char** argv) {
     voice.shutdown();
     listener.join();
     std::printf("slot0 %s\n", isSlotUsed(0) ? "used" : "free");
+    std::printf("advert");
+    for (int i = 0; i < 3; ++i)
+        std::printf(" slot%d=%s", i + 1, lastAdvert.used[i] ? lastAdvert.ip[i].c_str() : "-");
+    std::printf("\n");
     {
         std::lock_guard lock(stats.mutex);
         const double span = std::chrono::duration<double>(stats.last - stats.first).count();
