@@ -52,11 +52,12 @@ VoiceChat::~VoiceChat() {
     // No capture handler may run while the queue and the peers go.
     recorder_.reset();
     if (receiveTask_.valid()) {
-        // The datagram releases the blocking receive; should it never arrive
-        // (no loopback), the shutdown does.
+        // The datagram releases the blocking receive; should it fail or never
+        // arrive (no loopback interface), the shutdown does.
         const uint8_t wake = 0;
-        socket_->sendTo(&wake, 1, {kLoopback, port_});
-        if (receiveTask_.wait_for(kTaskWait) != std::future_status::ready) socket_->shutdown();
+        if (socket_->sendTo(&wake, 1, {kLoopback, port_}) != 1 ||
+            receiveTask_.wait_for(kTaskWait) != std::future_status::ready)
+            socket_->shutdown();
         receiveTask_.wait();
     }
     if (broadcastTask_.valid()) {
@@ -170,7 +171,9 @@ void VoiceChat::broadcastThread() {
         {
             std::unique_lock lock(queueMutex_);
             if (stop_) break;
-            wake_.wait(lock);  // every wake-up, a spurious one too, is a send pass
+            // Every wake-up, a spurious one too, is a send pass; packets queued
+            // while the last pass ran go out now, not one wake-up later.
+            if (queue_.empty()) wake_.wait(lock);
         }
         std::unique_lock queueLock(queueMutex_, std::defer_lock);
         std::unique_lock peersLock(peersMutex_, std::defer_lock);

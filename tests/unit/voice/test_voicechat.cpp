@@ -35,6 +35,32 @@ bool eventually(F condition) {
     return condition();
 }
 
+// Sockets over the in-memory network with two faults: the voice port taken
+// (its bind fails), or datagrams to 127.0.0.1 reported sent but lost.
+struct FaultySockets final : plat::UdpSocketFactory {
+    struct Socket final : plat::UdpSocket {
+        FaultySockets& faults;
+        std::unique_ptr<plat::UdpSocket> inner;
+        explicit Socket(FaultySockets& f) : faults(f), inner(f.net.createSocket()) {}
+        bool bind(uint16_t port) override { return !(faults.voicePortTaken && port == kVoicePort) && inner->bind(port); }
+        bool setBroadcast(bool on) override { return inner->setBroadcast(on); }
+        int sendTo(const uint8_t* d, size_t n, const plat::SocketAddress& to) override {
+            if (faults.loseLoopback && to.ip == 0x7F000001u) return static_cast<int>(n);
+            return inner->sendTo(d, n, to);
+        }
+        int receiveFrom(uint8_t* b, size_t c, plat::SocketAddress& f) override { return inner->receiveFrom(b, c, f); }
+        void shutdown() override { inner->shutdown(); }
+        void close() override { inner->close(); }
+        uint16_t localPort() const override { return inner->localPort(); }
+    };
+    plat::NullUdpNetwork& net;
+    bool voicePortTaken = false;
+    bool loseLoopback = false;
+    explicit FaultySockets(plat::NullUdpNetwork& n) : net(n) {}
+    std::unique_ptr<plat::UdpSocket> createSocket() override { return std::make_unique<Socket>(*this); }
+    std::vector<uint32_t> localAddresses() override { return net.localAddresses(); }
+};
+
 struct VoiceChatTest : ::testing::Test {
     plat::NullUdpNetwork net;
     plat::NullWaveOutFactory speakers;
@@ -206,49 +232,40 @@ TEST_F(VoiceChatTest, PeersAreParsedAddressesKeptOnce) {
     for (const auto& d : speakers.devices) EXPECT_TRUE(d->closed);
 }
 
-TEST_F(VoiceChatTest, ShutdownIsBoundedWhenTheWakeUpNeverArrives) {
-    ::testing::internal::CaptureStdout();
-    net.failSend = true;  // the wake-up datagram is lost: the socket's shutdown ends the receive
+TEST_F(VoiceChatTest, ShutdownIsBoundedWhenTheWakeUpFailsOrIsLost) {
+    // Failed: the socket is shut down at once. Lost: after one wait.
     chat.reset();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("quit receiveThread\n"), std::string::npos);
-    EXPECT_NE(out.find("quit broadcastThread\n"), std::string::npos);
+    for (bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost" : "failed");
+        FaultySockets faulty(net);
+        faulty.loseLoopback = lost;
+        chat = std::make_unique<VoiceChat>(&faulty, nullptr, &speakers);
+        ASSERT_TRUE(eventually([&] { return socket().receiverWaiting(); }));  // blocked in its receive
+        net.failSend = !lost;
+        ::testing::internal::CaptureStdout();
+        chat.reset();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        net.failSend = false;
+        // A task just started may see the stop flag first: no order between the two.
+        EXPECT_NE(out.find("quit receiveThread\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("quit broadcastThread\n"), std::string::npos) << out;
+    }
 }
 
 TEST_F(VoiceChatTest, ShutdownWakesTheReceiveWithOneByteToItsOwnPort) {
     chat->addPeer("192.0.2.11");
+    ASSERT_TRUE(eventually([&] { return socket().receiverWaiting(); }));
     ::testing::internal::CaptureStdout();
     chat.reset();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("quit receiveThread\nquit broadcastThread\n"), std::string::npos);
-    EXPECT_NE(out.find("close hWaveOut_: 1\n"), std::string::npos);
+    EXPECT_NE(out.find("quit receiveThread\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("quit broadcastThread\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("close hWaveOut_: 1\n"), std::string::npos) << out;
     bool woke = false;
     for (const plat::NullDatagram& d : net.sent())
         woke = woke || (d.peer == plat::SocketAddress{0x7F000001u, kVoicePort} && d.bytes.size() == 1);
     EXPECT_TRUE(woke);
 }
-
-// Sockets whose bind of the voice port fails, as when another program holds it.
-struct PortTaken final : plat::UdpSocketFactory {
-    struct Socket final : plat::UdpSocket {
-        std::unique_ptr<plat::UdpSocket> inner;
-        bool bind(uint16_t port) override { return port != kVoicePort && inner->bind(port); }
-        bool setBroadcast(bool on) override { return inner->setBroadcast(on); }
-        int sendTo(const uint8_t* d, size_t n, const plat::SocketAddress& to) override { return inner->sendTo(d, n, to); }
-        int receiveFrom(uint8_t* b, size_t c, plat::SocketAddress& f) override { return inner->receiveFrom(b, c, f); }
-        void shutdown() override { inner->shutdown(); }
-        void close() override { inner->close(); }
-        uint16_t localPort() const override { return inner->localPort(); }
-    };
-    plat::NullUdpNetwork& net;
-    explicit PortTaken(plat::NullUdpNetwork& n) : net(n) {}
-    std::unique_ptr<plat::UdpSocket> createSocket() override {
-        auto s = std::make_unique<Socket>();
-        s->inner = net.createSocket();
-        return s;
-    }
-    std::vector<uint32_t> localAddresses() override { return net.localAddresses(); }
-};
 
 struct VoiceStartTest : ::testing::Test {
     plat::NullUdpNetwork net;
@@ -265,7 +282,8 @@ struct VoiceStartTest : ::testing::Test {
 };
 
 TEST_F(VoiceStartTest, APortTakenLeavesAnInertVoiceChatAndAWorkingGame) {
-    PortTaken factory(net);
+    FaultySockets factory(net);
+    factory.voicePortTaken = true;
     setUdpSocketFactory(&factory);
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(initNetwork(), 0);
