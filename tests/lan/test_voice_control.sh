@@ -4,26 +4,11 @@
 # play no tone at all: its playback file has no block whose strongest tone
 # is 1 kHz beyond a stray one.
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/game_ui.sh"
 source "$(dirname "$0")/voice_lib.sh"
-set +e
-fail() { echo "FAIL: $*"; exit 1; }
 
-voice_require
-lan_setup 2
-ui_start_x
-voice_tone "$LAN_LOGS/tone.in" 240
+voice_setup 2
 
-voice_game 1 a "$LAN_LOGS/tone.in"
-voice_game 2 b "$LAN_LOGS/no-microphone.in"
-wait_menu "$a_win"
-wait_menu "$b_win"
-voice_on "$b_win"
-
-host_room "$a_win" den ann
-sleep 1
-join_first_room "$b_win" bob
+voice_room off
 sleep 12
 
 voice_quit b

@@ -6,27 +6,11 @@
 # and keep streaming to the test peer, B must still play the tone after the
 # junk, and both must quit cleanly without a sanitizer report.
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/game_ui.sh"
 source "$(dirname "$0")/voice_lib.sh"
-set +e
-fail() { echo "FAIL: $*"; exit 1; }
 
-voice_require
-lan_setup 3
-ui_start_x
-voice_tone "$LAN_LOGS/tone.in" 240
+voice_setup 3
 
-voice_game 1 a "$LAN_LOGS/tone.in"
-voice_game 2 b "$LAN_LOGS/no-microphone.in"
-wait_menu "$a_win"
-wait_menu "$b_win"
-voice_on "$a_win"
-voice_on "$b_win"
-
-host_room "$a_win" den ann
-sleep 1
-join_first_room "$b_win" bob
+voice_room on
 sleep 8
 
 # The junk goes out a third of the way in; B's file keeps only what its

@@ -5,16 +5,9 @@
 # room adverts, keeps A's host slot by its heartbeats, and gets no voice
 # datagrams. Both quit cleanly.
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/game_ui.sh"
 source "$(dirname "$0")/voice_lib.sh"
-set +e
-fail() { echo "FAIL: $*"; exit 1; }
 
-voice_require
-lan_setup 3
-ui_start_x
-voice_tone "$LAN_LOGS/tone.in" 120
+voice_setup 3
 
 for n in 1 2; do
   lan_start $n holder$n "$LAN_BIN/voicepeer" --hold-port 50
@@ -22,16 +15,7 @@ for n in 1 2; do
   lan_expect holder$n '^holding 9000$' || fail "the port holder in namespace $n did not start"
 done
 
-voice_game 1 a "$LAN_LOGS/tone.in"
-voice_game 2 b "$LAN_LOGS/no-microphone.in"
-wait_menu "$a_win"
-wait_menu "$b_win"
-voice_on "$a_win"
-voice_on "$b_win"
-
-host_room "$a_win" den ann
-sleep 1
-join_first_room "$b_win" bob
+voice_room on
 sleep 2
 lan_start 3 peer "$LAN_BIN/voicepeer" --slot 3 --seconds 6
 lan_wait peer || fail "the test peer failed"

@@ -9,27 +9,11 @@
 # 960 samples (the pace is the disk driver's, which runs a little slow under
 # load: 40 to 60 a second pass). Both games then quit cleanly and quickly.
 set -uo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/game_ui.sh"
 source "$(dirname "$0")/voice_lib.sh"
-set +e
-fail() { echo "FAIL: $*"; exit 1; }
 
-voice_require
-lan_setup 3
-ui_start_x
-voice_tone "$LAN_LOGS/tone.in" 240
+voice_setup 3
 
-voice_game 1 a "$LAN_LOGS/tone.in"
-voice_game 2 b "$LAN_LOGS/no-microphone.in"
-wait_menu "$a_win"
-wait_menu "$b_win"
-voice_on "$a_win"
-voice_on "$b_win"
-
-host_room "$a_win" den ann
-sleep 1
-join_first_room "$b_win" bob
+voice_room on
 sleep 8
 
 lan_start 3 peer "$LAN_BIN/voicepeer" --slot 3 --seconds 8

@@ -2,9 +2,13 @@
 # driver, so a raw tone file stands in for a microphone and each game's
 # playback lands in a raw file.
 #
-#   source lib.sh; source game_ui.sh; source voice_lib.sh
-#   voice_require           ui_require, and the voice test peer
-#   voice_tone FILE SECS    a 1 kHz tone, 48 kHz mono S16
+#   source voice_lib.sh     (it sources lib.sh and game_ui.sh; fail ends the test)
+#   voice_setup COUNT       the checks, COUNT namespaces, the Xvfb and a 1 kHz
+#                           tone file, $LAN_LOGS/tone.in
+#   voice_room A_VOICE      games a (namespace 1, capturing the tone) and b
+#                           (namespace 2, no capture device) at their menus, b's
+#                           voice on and a's as A_VOICE (on|off) says; a hosts,
+#                           b joins
 #   voice_game N NAME IN    game NAME in namespace N reading capture from IN
 #                           (a missing file: no capture device), playing into
 #                           $LAN_LOGS/NAME.raw; sets NAME_pid and NAME_win
@@ -13,9 +17,29 @@
 #                           and print the voice chat's quit lines
 #   tone_blocks NAME        0.1 s blocks of NAME.raw whose strongest tone is 1 kHz
 
-voice_require() {
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/game_ui.sh"
+set +e
+fail() { echo "FAIL: $*"; exit 1; }
+
+voice_setup() {
   ui_require
   [ -x "$LAN_BIN/voicepeer" ] || fail "missing $LAN_BIN/voicepeer"
+  lan_setup "$1"
+  ui_start_x
+  voice_tone "$LAN_LOGS/tone.in" 240
+}
+
+voice_room() {
+  voice_game 1 a "$LAN_LOGS/tone.in"
+  voice_game 2 b "$LAN_LOGS/no-microphone.in"
+  wait_menu "$a_win"
+  wait_menu "$b_win"
+  [ "$1" = on ] && voice_on "$a_win"
+  voice_on "$b_win"
+  host_room "$a_win" den ann
+  sleep 1
+  join_first_room "$b_win" bob
 }
 
 voice_tone() {
