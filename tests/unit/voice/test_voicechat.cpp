@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -297,6 +298,18 @@ TEST_F(VoiceStartTest, APortTakenLeavesAnInertVoiceChatAndAWorkingGame) {
     voiceState().voiceChat->onCapturedFrame(sineFrame(1000, 0));
     EXPECT_EQ(voiceState().voiceChat->nextSequence(), 0);
     stopNetwork();
+}
+
+TEST_F(VoiceStartTest, NoSocketToBeHadThrowsTheBindText) {
+    net.failCreate = true;
+    ::testing::internal::CaptureStdout();
+    try {
+        VoiceChat chat(&net, nullptr, nullptr);
+        ADD_FAILURE() << "built without a socket";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Set of local port failed (bind())");
+    }
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("UdpSocket() invalid socket\n"), std::string::npos);
 }
 
 TEST_F(VoiceStartTest, NoSocketBackendMeansAnInertVoiceChatWithoutAWord) {
