@@ -99,9 +99,9 @@ void setUdpSocketFactory(plat::UdpSocketFactory* factory) { state.socketFactory 
 
 int initNetwork() {
     if (state.started) return 0;
-    auto voice = std::make_unique<VoiceChat>();
-    voiceState().voiceChat = voice.get();
-    state.voiceChat = std::move(voice);
+    // Voice never stops the game: a voice chat that cannot start stands inert.
+    state.voiceChat = createVoiceChat(state.socketFactory);
+    voiceState().voiceChat = state.voiceChat.get();
     {
         std::lock_guard lock(state.queueMutex);
         for (auto& q : state.queues) q.clear();

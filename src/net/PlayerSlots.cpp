@@ -22,6 +22,12 @@ bool isPeerAddress(uint32_t ip) {
     return true;
 }
 
+bool heldByOtherUsedSlot(int slot, const std::string& address) {
+    for (int s = 0; s < 4; ++s)
+        if (s != slot && state.slots.used[s] && state.slots.ip[s] == address) return true;
+    return false;
+}
+
 uint32_t talentCodeOf(int slot) {
     if (state.hooks.packTalentCode) return state.hooks.packTalentCode(kDefaultTalentCode, slot);
     return kDefaultTalentCode;
@@ -93,17 +99,22 @@ bool occupySlot(int slot, const std::string& address) {
     if (!validSlot(slot)) return false;
     std::optional<uint32_t> ip = plat::parseIpv4(address);
     if (!ip || !isPeerAddress(*ip)) return false;
+    const std::string previous = state.slots.used[slot] ? state.slots.ip[slot] : std::string();
     state.slots.used[slot] = true;
     state.slots.liveness[slot] = kHeartbeatLiveness;
     state.slots.ip[slot] = plat::formatIpv4(*ip);
     activatePeerSlot(slot, *ip);
+    // A slot given another address takes its voice peer along.
+    if (!previous.empty() && previous != state.slots.ip[slot] && !heldByOtherUsedSlot(slot, previous))
+        removeVoicePeer(previous);
     if (!voiceState().voiceDisabled) addVoicePeer(state.slots.ip[slot]);
     return true;
 }
 
 void freeSlot(int slot) {
     if (!validSlot(slot)) return;
-    removeVoicePeer(state.slots.ip[slot]);
+    // One machine may stand in two slots; its peer stays while one holds it.
+    if (!heldByOtherUsedSlot(slot, state.slots.ip[slot])) removeVoicePeer(state.slots.ip[slot]);
     state.slots.used[slot] = false;
     state.slots.liveness[slot] = 0.0f;
     state.slots.ip[slot] = "0.0.0.0";

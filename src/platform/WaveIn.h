@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -21,6 +22,10 @@ public:
     // Stops delivery; no callback runs after close returns.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open failed, in the system's words; empty after a success.
+    virtual std::string lastError() const { return {}; }
+    // The last open failed because the system lists no capture device at all.
+    virtual bool noDeviceListed() const { return false; }
 };
 
 }  // namespace plat

@@ -16,10 +16,12 @@
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "net/frontend/FrontendApp.h"
+#include "voice/VoiceChat.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlSystem.h"
+#include "platform/sdl/SdlWave.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -54,6 +56,9 @@ int main() {
     plat::PosixUdpSocketFactory sockets;
     setUdpSocketFactory(&sockets);
     setAudioFactory(plat::createSdlAudio);
+    // The voice chat is built in initNetwork, before the sound system starts.
+    std::unique_ptr<plat::WaveOutFactory> voicePlayback = plat::createSdlWaveOutFactory();
+    setVoiceDevices(plat::createSdlWaveIn, voicePlayback.get());
     roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };
     // The HUD and the bar come with the in-game screen; effects read talents now.
     EffectWorldLinks effectLinks;
@@ -80,5 +85,6 @@ int main() {
     if (draw.dataMissing()) code = kExitDataMissing;
     setUdpSocketFactory(nullptr);
     setAudioFactory(nullptr);
+    setVoiceDevices(nullptr, nullptr);
     return code;
 }

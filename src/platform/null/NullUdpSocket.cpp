@@ -34,6 +34,7 @@ int NullUdpSocket::sendTo(const uint8_t* data, size_t size, const SocketAddress&
     }
     if (network_.failSend) return -1;
     network_.record({std::vector<uint8_t>(data, data + size), to, id_});
+    if (to.ip == 0x7F000001u && to.port != 0) network_.deliverLoopback(data, size, to.port, localPort());
     return static_cast<int>(size);
 }
 
@@ -126,6 +127,16 @@ std::vector<NullUdpSocket*> NullUdpNetwork::sockets() const {
 void NullUdpNetwork::record(NullDatagram d) {
     std::lock_guard lock(mutex_);
     sent_.push_back(std::move(d));
+}
+
+void NullUdpNetwork::deliverLoopback(const uint8_t* data, size_t size, uint16_t toPort, uint16_t fromPort) {
+    // Under the network's mutex, so the receiving socket cannot go meanwhile.
+    std::lock_guard lock(mutex_);
+    for (NullUdpSocket* s : sockets_) {
+        if (s->localPort() != toPort) continue;
+        s->inject(std::vector<uint8_t>(data, data + size), {0x7F000001u, fromPort});
+        return;
+    }
 }
 
 void NullUdpNetwork::forget(NullUdpSocket* s) {

@@ -75,6 +75,9 @@ public:
 private:
     friend class NullUdpSocket;
     void record(NullDatagram d);
+    // As the loopback interface does: a datagram to 127.0.0.1 reaches the
+    // socket bound to its port, if any.
+    void deliverLoopback(const uint8_t* data, size_t size, uint16_t toPort, uint16_t fromPort);
     void forget(NullUdpSocket* s);
     mutable std::mutex mutex_;
     std::vector<NullDatagram> sent_;

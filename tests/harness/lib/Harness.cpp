@@ -63,6 +63,7 @@ Harness::Harness(Options options) {
     services.draw = &draw;
     if (options.gameServices) {
         setUdpSocketFactory(&sockets);
+        setVoiceDevices([] { return std::make_unique<plat::NullWaveIn>(); }, &voicePlayback);
         setAudioFactory([this]() -> std::unique_ptr<plat::Audio> {
             auto device = std::make_unique<plat::NullAudio>();
             audio = device.get();

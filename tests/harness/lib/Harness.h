@@ -15,6 +15,7 @@
 #include "platform/null/NullGraphics.h"
 #include "platform/null/NullSystem.h"
 #include "platform/null/NullUdpSocket.h"
+#include "platform/null/NullWave.h"
 #include "platform/null/NullWindow.h"
 
 namespace harness {
@@ -78,6 +79,7 @@ public:
     SilentSound sound;
     RecordingDraw draw{graphics};
     plat::NullUdpNetwork sockets;                     // game services only
+    plat::NullWaveOutFactory voicePlayback;           // game services only
     plat::NullAudio* audio = nullptr;                 // game services, after start
     std::unique_ptr<Application> app;
 

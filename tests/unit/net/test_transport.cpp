@@ -15,13 +15,15 @@ GamePacket heroState(int slot, int32_t ackId = 0) {
 
 TEST_F(NetTest, StartUpMakesABroadcastSenderAndAListenerOnTheGamePort) {
     auto sockets = net.sockets();
-    ASSERT_EQ(sockets.size(), 2u);
-    EXPECT_TRUE(sockets[0]->broadcastEnabled());
-    EXPECT_EQ(sockets[0]->localPort(), 0);  // the send socket is bound to no port
-    EXPECT_EQ(sockets[1]->localPort(), kGamePort);
-    EXPECT_NE(voiceState().voiceChat, nullptr);  // the voice chat object comes with it
-    EXPECT_EQ(initNetwork(), 0);                 // a second start changes nothing
-    EXPECT_EQ(net.sockets().size(), 2u);
+    // The voice chat object comes first, with its socket on the voice port.
+    ASSERT_EQ(sockets.size(), 3u);
+    EXPECT_NE(voiceState().voiceChat, nullptr);
+    EXPECT_EQ(sockets[0]->localPort(), 9000);
+    EXPECT_TRUE(sockets[1]->broadcastEnabled());
+    EXPECT_EQ(sockets[1]->localPort(), 0);  // the send socket is bound to no port
+    EXPECT_EQ(sockets[2]->localPort(), kGamePort);
+    EXPECT_EQ(initNetwork(), 0);            // a second start changes nothing
+    EXPECT_EQ(net.sockets().size(), 3u);
 }
 
 TEST_F(NetTest, OnlyWholeWellFormedDatagramsAreQueuedWithTheirSender) {
@@ -94,7 +96,7 @@ TEST_F(NetTest, AcknowledgementsGoToEveryActivePeerWithTheLocalRoom) {
         EXPECT_EQ(ack.ackId, 0);
         EXPECT_EQ(decodeAck(ack)->ackId, 99);
     }
-    EXPECT_EQ(net.sent()[0].socketId, net.sockets()[0]->id());  // from the send socket
+    EXPECT_EQ(net.sent()[0].socketId, net.sockets()[1]->id());  // from the send socket
     // Nothing is acknowledged without an id.
     deliver(heroState(1, 0));
     EXPECT_EQ(sentPackets(t(PacketType::Ack)).size(), 2u);
@@ -244,8 +246,10 @@ TEST(NetStartUp, WithoutSocketsTheGameGoesOn) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(initNetwork(), 0);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    // One line for the game port, one for the voice port.
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2);
     EXPECT_NE(err.find("1337"), std::string::npos);
+    EXPECT_NE(err.find("Set of local port failed (bind())\n"), std::string::npos);
     EXPECT_TRUE(transport().receiveThread.joinable());
     transport().reset();
 }

@@ -116,10 +116,10 @@ TEST_F(TransportProcessTest, AForkedChildThatExitsLeavesTheSocketsToTheGame) {
     RecordingFactory factory(*record, false);
     setUdpSocketFactory(&factory);
     ASSERT_EQ(initNetwork(), 0);
-    // Wait until the receive thread blocks in its receive.
-    for (int i = 0; i < 500 && record->receives.load() == 0; ++i)
+    // Wait until the receive thread and the voice chat's receive task block in their receives.
+    for (int i = 0; i < 500 && record->receives.load() < 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(record->receives.load(), 1);
+    ASSERT_EQ(record->receives.load(), 2);
 
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -139,7 +139,7 @@ TEST_F(TransportProcessTest, AForkedChildThatExitsLeavesTheSocketsToTheGame) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(record->shutdownsByOthers.load(), 0);
     EXPECT_EQ(record->shutdownsByParent.load(), 0);
-    EXPECT_EQ(record->receives.load(), 1) << "the game's receive still waits";
+    EXPECT_EQ(record->receives.load(), 2) << "the game's receives still wait";
 
     stopNetwork();
     EXPECT_GE(record->shutdownsByParent.load(), 2) << "the game itself shuts both sockets down";
