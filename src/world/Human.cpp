@@ -174,6 +174,11 @@ void Human::walk(float dt) {
     if (path.empty()) {
         velocity = {0.0f, 0.0f};
         changeState(HumanIdle);
+        // The controlled hero has stopped: the others learn where it stands
+        // (up to a step past its last waypoint) now, not with the next
+        // periodic state, and as a stop, so that their copies stand there
+        // instead of walking back to that waypoint and past it.
+        if (isLocal) stopAndSendState();
         return;
     }
     if (distanceSquared(path.front(), getPosition()) < step * step) {

@@ -234,4 +234,37 @@ TEST_F(HumanTest, HeroStateMessages) {
     EXPECT_FALSE(heroStateAcceptable(inf, 0));
 }
 
+// Two peers' frame rates: the controlled hero and its copy on another peer
+// overshoot the last waypoint by different steps; the stop the controlled
+// hero sends as it arrives puts the copy where it stands, and there it stays.
+TEST_F(HumanTest, ArrivingHeroSendsWhereItStandsAndItsCopyStaysThere) {
+    buildNavGrid(*env);
+    getCamera().setPosition({0, 0});
+    Human mine(true, Knight), copy(false, Knight);
+    const Vec2 target{230, 75};
+    mine.moveTo(target, 0, 0);
+    copy.moveTo(target, 0, 0);
+    size_t applied = 0;
+    int arrivals = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const bool walking = mine.state == HumanWalking;
+        run(mine, 0.05f);   // a slow peer: steps of 13.5 units
+        run(copy, 0.017f);  // a fast one
+        if (walking && mine.state == HumanIdle) ++arrivals;
+        for (; applied < sent.size(); ++applied) copy.applyHeroState(*decodeHeroState(sent[applied]));
+    }
+    EXPECT_EQ(arrivals, 1);
+    ASSERT_EQ(sent.size(), 1u);  // the stop, once
+    const HeroStateMsg stop = *decodeHeroState(sent[0]);
+    EXPECT_EQ(Vec2(stop.moveTargetX, stop.moveTargetY), Vec2(stop.x, stop.y));
+    EXPECT_GT(distanceSquared(mine.getPosition(), target), 4.0f);  // it did overshoot
+    EXPECT_EQ(copy.getPosition(), mine.getPosition());
+    EXPECT_EQ(copy.state, HumanIdle);
+
+    // A later periodic state of the standing hero moves nothing.
+    copy.applyHeroState(mine.heroState(mine.moveTarget));
+    run(copy, 0.5f);
+    EXPECT_EQ(copy.getPosition(), mine.getPosition());
+}
+
 }  // namespace
