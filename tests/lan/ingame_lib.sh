@@ -10,6 +10,12 @@
 #   label_vectors I          "slot dx dy" of every other label from slot 0's
 
 LABELS="$(dirname "${BASH_SOURCE[0]}")/labels.py"
+# labels.py reads a picture in well under a second with numpy, in seconds
+# without: the first python3 that has it.
+LABELS_PYTHON=python3
+for py in python3 /usr/bin/python3; do
+  command -v "$py" >/dev/null && "$py" -c 'import numpy' 2>/dev/null && { LABELS_PYTHON=$py; break; }
+done
 declare -a pids wins
 
 start_n_games() {
@@ -51,7 +57,7 @@ shoot() {
 }
 # The labels on game I's last picture.
 labels_on_shot() {
-  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && python3 "$LABELS" "$LAN_LOGS/shot$1.ppm"
+  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm"
 }
 labels_of() { shoot "$1" && labels_on_shot "$1"; }
 
@@ -81,7 +87,7 @@ vectors_agree() {
 
 # label_at I SLOT: "x y" of SLOT's label on game I's last picture (labels_of first).
 label_at() {
-  python3 "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
+  "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
 }
 # region_change A B X Y: mean difference of the 100 x 100 squares around
 # picture point (X, Y) of the pictures A and B (files in $LAN_LOGS).
