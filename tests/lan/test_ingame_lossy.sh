@@ -83,4 +83,4 @@ echo "$dropped" | awk '{ exit !($1 + $2 > 0 && $3 > 0 && $4 > 0) }' ||
   fail "the loss rule dropped too little (by namespace:$dropped)"
 
 close_games 2
-echo "PASS: under a loss of one in ten the labels agree ${taken[$first]} s after standing still (pictures of ${taken[*]} s), no slot is freed, every reliable send arrives (dropped by namespace:$dropped)"
+echo "PASS: under a loss of one in ten the labels agree on the pictures taken by ${taken[$first]} s of standing still (pairs done at ${taken[*]} s), no slot is freed, every reliable send arrives (dropped by namespace:$dropped)"
