@@ -89,30 +89,32 @@ vectors_agree() {
 label_at() {
   "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
 }
-# region_change A B X Y: mean difference of the 100 x 100 squares around
-# picture point (X, Y) of the pictures A and B (files in $LAN_LOGS).
-region_change() {
-  local box="100x100+$(( $3 - 50 ))+$(( $4 - 50 ))"
-  convert "$LAN_LOGS/$1" -crop "$box" +repage "$LAN_LOGS/ra.png"
-  convert "$LAN_LOGS/$2" -crop "$box" +repage "$LAN_LOGS/rb.png"
-  convert "$LAN_LOGS/ra.png" "$LAN_LOGS/rb.png" -compose difference -composite -format '%[fx:mean]' info:
+# crop_at PICTURE X Y OUT: the 100 x 100 square around picture point (X, Y);
+# region_difference A B: the mean difference of two such squares (files in
+# $LAN_LOGS); region_change A B X Y: both at once.
+crop_at() { convert "$LAN_LOGS/$1" -crop "100x100+$(( $2 - 50 ))+$(( $3 - 50 ))" +repage "$LAN_LOGS/$4"; }
+region_difference() {
+  convert "$LAN_LOGS/$1" "$LAN_LOGS/$2" -compose difference -composite -format '%[fx:mean]' info:
 }
+region_change() { crop_at "$1" "$3" "$4" ra.png && crop_at "$2" "$3" "$4" rb.png && region_difference ra.png rb.png; }
 # shows_up I X Y ACTION...: runs ACTION (which leaves game I raised), then
 # tells whether one of six quick pictures of game I around (X, Y) changed
 # clearly more than the picture does by itself.
 shows_up() {
   local i=$1 x=$2 y=$3 quiet loud best=0 k
   shift 3
-  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
-  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
+  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
+  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
   quiet=$(region_change calm0.png calm1.png "$x" "$y")
   "$@"
   for k in 1 2 3 4 5 6; do
     import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
     sleep 0.05
   done
+  crop_at calm1.png "$x" "$y" calm1c.png
   for k in 1 2 3 4 5 6; do
-    loud=$(region_change calm1.png "quick$k.png" "$x" "$y")
+    crop_at "quick$k.png" "$x" "$y" quickc.png
+    loud=$(region_difference calm1c.png quickc.png)
     best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
   done
   echo "change $best (by itself $quiet)"
