@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     }
     const auto count = static_cast<size_t>(state.range(0));
     projectileState().reset();
+    scene->gfx->resetStats();
     for (auto _ : state) {
         keepPlayersAlive();
         topUpProjectiles(count);
@@ -125,8 +127,12 @@ void BM_DrawnFrame(benchmark::State& state) {
         scene->gfx->present();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const plat::GraphicsStats drawn = scene->gfx->stats();
+    const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["drawCalls"] = drawn.drawCalls / frames;
+    state.counters["quads"] = drawn.quads / frames;
 }
-BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

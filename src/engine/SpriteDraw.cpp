@@ -63,6 +63,13 @@ bool knownShader(int id) {
     }
 }
 
+// A fully transparent tinted sprite that blends changes no pixel, and the
+// tint effects keep no state between sprites; full-screen panels faded out
+// to alpha 0 would otherwise cost the software renderer a screenful each.
+bool leavesNoMark(const Sprite& s) {
+    return s.alpha == 0.0f && (s.blendMode == 1 || s.blendMode == 2) && (s.shader == 3 || s.shader == 4);
+}
+
 void drawSorted(std::vector<const Sprite*>& list) {
     GraphicsResources& gr = graphicsResources();
     plat::Graphics* dev = gr.device;
@@ -84,6 +91,7 @@ void drawSorted(std::vector<const Sprite*>& list) {
         // Ids and sizes come from level and editor files: check before use.
         if (s.frameWidth <= 0 || s.frameHeight <= 0) continue;
         if (textureHandle(s.texture) < 0 || effectHandle(s.shader) < 0 || !knownShader(s.shader)) continue;
+        if (leavesNoMark(s)) continue;
 
         const float w = static_cast<float>(s.frameWidth) * s.scaleX;
         const float h = static_cast<float>(s.frameHeight) * s.scaleY;

@@ -25,6 +25,14 @@ int sendLocked(const GamePacket& packet, const plat::SocketAddress& to) {
     return state.sendSocket->sendTo(state.sendBuffer.data(), state.sendBuffer.size(), to);
 }
 
+// Whether `address` (dotted text) is that of the peer slot a reliable send goes to.
+bool sentTo(const PendingSend& send, const std::string& address) {
+    std::lock_guard lock(state.sendMutex);
+    if (!validSlot(send.targetSlot)) return false;
+    const PeerSlot& peer = state.peerSlots[send.targetSlot];
+    return peer.active && plat::formatIpv4(peer.address.ip) == address;
+}
+
 bool sendToSlot(int slot, const GamePacket& packet) {
     std::lock_guard lock(state.sendMutex);
     if (!validSlot(slot) || !state.peerSlots[slot].active) return false;
@@ -201,7 +209,10 @@ void sendDelayed(float delay, const GamePacket& packet) {
 }
 
 void sendReliable(int slot, GamePacket packet) {
-    packet.ackId = rand15();
+    // Id 0 asks for no acknowledgement: such a send would always go out five
+    // times and be taken five times.
+    do packet.ackId = rand15();
+    while (packet.ackId == 0);
     state.pendingSends.push_back({packet, 1.0f, true, slot, kReliableTries});
 }
 
@@ -215,7 +226,8 @@ void pumpPendingSends(float dt) {
         // Ack must not cancel a delayed send, whose id is 0.
         if (!ack || ack->ackId == 0) continue;
         for (auto it = state.pendingSends.begin(); it != state.pendingSends.end(); ++it) {
-            if (it->packet.ackId == ack->ackId) {
+            // Only the peer a send went to can acknowledge it.
+            if (it->packet.ackId == ack->ackId && it->targeted && sentTo(*it, q.address)) {
                 state.pendingSends.erase(it);
                 break;
             }

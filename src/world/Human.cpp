@@ -174,9 +174,17 @@ void Human::walk(float dt) {
     if (path.empty()) {
         velocity = {0.0f, 0.0f};
         changeState(HumanIdle);
+        // The controlled hero has stopped: the others learn where it stands
+        // now, not with the next periodic state, and as a stop, so that a
+        // copy that went another way (a lost order) stands there too.
+        if (isLocal) stopAndSendState();
         return;
     }
     if (distanceSquared(path.front(), getPosition()) < step * step) {
+        // This frame's move ends on the last waypoint, not up to a step past
+        // it: else where a hero comes to stand depends on each peer's frame
+        // rate, and an order to a point nearer than a step overshoots it.
+        if (path.size() == 1) velocity = (path.front() - getPosition()) / dt;
         path.erase(path.begin());
         if (!path.empty()) moveTarget = path.front();
     }

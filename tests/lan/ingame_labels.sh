@@ -22,16 +22,17 @@ fail() {
 start_n_games "$N"
 into_game "$N"
 
-# The barrier is behind every game: each shows the N labels of the game.
+# The barrier is behind every game: each shows the N labels of the game,
+# and on those pictures the labels agree.
 for i in $(seq 1 "$N"); do
   shown=$(labels_of "$i" | wc -l)
-  [ "$shown" -eq "$N" ] || fail "game $i shows $shown of $N name labels: $(labels_of "$i")"
+  [ "$shown" -eq "$N" ] || fail "game $i shows $shown of $N name labels: $(labels_on_shot "$i")"
 done
-vectors_agree "$N" 3 || fail "the labels disagree at the start"
+SHOT=last vectors_agree "$N" 3 || fail "the labels disagree at the start"
 
 # Every player walks a little, each its own way; the walkers' labels move
 # on the host's picture.
-before=$(label_vectors 1)
+before=$(SHOT=last label_vectors 1)
 for i in $(seq 2 "$N"); do
   use "${wins[$i]}"
   x=$(( 640 + (i % 2 ? -1 : 1) * 100 )); y=$(( 512 + (i > 2 ? 1 : -1) * 60 ))

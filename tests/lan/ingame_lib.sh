@@ -10,6 +10,12 @@
 #   label_vectors I          "slot dx dy" of every other label from slot 0's
 
 LABELS="$(dirname "${BASH_SOURCE[0]}")/labels.py"
+# labels.py reads a picture in well under a second with numpy, in seconds
+# without: the first python3 that has it.
+LABELS_PYTHON=python3
+for py in python3 /usr/bin/python3; do
+  command -v "$py" >/dev/null && "$py" -c 'import numpy' 2>/dev/null && { LABELS_PYTHON=$py; break; }
+done
 declare -a pids wins
 
 start_n_games() {
@@ -51,7 +57,7 @@ shoot() {
 }
 # The labels on game I's last picture.
 labels_on_shot() {
-  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && python3 "$LABELS" "$LAN_LOGS/shot$1.ppm"
+  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm"
 }
 labels_of() { shoot "$1" && labels_on_shot "$1"; }
 
@@ -81,32 +87,34 @@ vectors_agree() {
 
 # label_at I SLOT: "x y" of SLOT's label on game I's last picture (labels_of first).
 label_at() {
-  python3 "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
+  "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
 }
-# region_change A B X Y: mean difference of the 100 x 100 squares around
-# picture point (X, Y) of the pictures A and B (files in $LAN_LOGS).
-region_change() {
-  local box="100x100+$(( $3 - 50 ))+$(( $4 - 50 ))"
-  convert "$LAN_LOGS/$1" -crop "$box" +repage "$LAN_LOGS/ra.png"
-  convert "$LAN_LOGS/$2" -crop "$box" +repage "$LAN_LOGS/rb.png"
-  convert "$LAN_LOGS/ra.png" "$LAN_LOGS/rb.png" -compose difference -composite -format '%[fx:mean]' info:
+# crop_at PICTURE X Y OUT: the 100 x 100 square around picture point (X, Y);
+# region_difference A B: the mean difference of two such squares (files in
+# $LAN_LOGS); region_change A B X Y: both at once.
+crop_at() { convert "$LAN_LOGS/$1" -crop "100x100+$(( $2 - 50 ))+$(( $3 - 50 ))" +repage "$LAN_LOGS/$4"; }
+region_difference() {
+  convert "$LAN_LOGS/$1" "$LAN_LOGS/$2" -compose difference -composite -format '%[fx:mean]' info:
 }
+region_change() { crop_at "$1" "$3" "$4" ra.png && crop_at "$2" "$3" "$4" rb.png && region_difference ra.png rb.png; }
 # shows_up I X Y ACTION...: runs ACTION (which leaves game I raised), then
 # tells whether one of six quick pictures of game I around (X, Y) changed
 # clearly more than the picture does by itself.
 shows_up() {
   local i=$1 x=$2 y=$3 quiet loud best=0 k
   shift 3
-  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
-  labels_of "$i" >/dev/null; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
+  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
+  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
   quiet=$(region_change calm0.png calm1.png "$x" "$y")
   "$@"
   for k in 1 2 3 4 5 6; do
     import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
     sleep 0.05
   done
+  crop_at calm1.png "$x" "$y" calm1c.png
   for k in 1 2 3 4 5 6; do
-    loud=$(region_change calm1.png "quick$k.png" "$x" "$y")
+    crop_at "quick$k.png" "$x" "$y" quickc.png
+    loud=$(region_difference calm1c.png quickc.png)
     best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
   done
   echo "change $best (by itself $quiet)"

@@ -5,24 +5,12 @@
 #   labels.py SHOT.ppm
 import sys
 
-def main(path):
-    data = open(path, 'rb').read()
-    # Binary PPM: P6, width, height, maxval, then the pixels.
-    parts, pos = [], 0
-    while len(parts) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        parts.append(data[start:pos])
-    pos += 1
-    width, height = int(parts[1]), int(parts[2])
-    px = memoryview(data)[pos:]
-    # Each pixel counts by how far its own slot colour stands out over the
-    # rest, so a label's edge pixels count by their coverage and the centre
-    # does not hop with the text's sub-pixel placement.
-    sums = [[0.0, 0.0, 0.0, 0] for _ in range(4)]
+# Each pixel counts by how far its own slot colour stands out over the rest,
+# so a label's edge pixels count by their coverage and the centre does not
+# hop with the text's sub-pixel placement. Per slot: sums of w * x, w * y,
+# w, and the number of pixels.
+def weighed(px, width, height):
+    sums = [[0, 0, 0, 0] for _ in range(4)]
     for y in range(height):
         row = y * width * 3
         for x in range(width):
@@ -43,6 +31,45 @@ def main(path):
                 continue
             s = sums[slot]
             s[0] += w * x; s[1] += w * y; s[2] += w; s[3] += 1
+    return sums
+
+# The same sums, whole arrays at a time (the loop above takes seconds a picture).
+def weighed_numpy(np, px, width, height):
+    rgb = np.frombuffer(px, dtype=np.uint8, count=width * height * 3).reshape(height, width, 3).astype(np.int64)
+    r, g, b = rgb[..., 0], rgb[..., 1], rgb[..., 2]
+    ys, xs = np.indices((height, width), dtype=np.int64)
+    yellow = (np.abs(r - g) < 30) & (b < 50)
+    red = ~yellow & (r > g) & (r > b)
+    blue = ~yellow & ~red & (b > r) & (b > g)
+    green = ~yellow & ~red & ~blue & (g > r) & (g > b)
+    weights = [r - np.maximum(g, b), b - np.maximum(r, g), g - np.maximum(r, b), np.minimum(r, g) - b]
+    sums = []
+    for mask, w in zip([red, blue, green, yellow], weights):
+        w = w - 120
+        keep = mask & (w > 0)
+        w = w[keep]
+        sums.append([int((w * xs[keep]).sum()), int((w * ys[keep]).sum()), int(w.sum()), int(keep.sum())])
+    return sums
+
+def main(path):
+    data = open(path, 'rb').read()
+    # Binary PPM: P6, width, height, maxval, then the pixels.
+    parts, pos = [], 0
+    while len(parts) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        parts.append(data[start:pos])
+    pos += 1
+    width, height = int(parts[1]), int(parts[2])
+    px = memoryview(data)[pos:]
+    try:
+        import numpy
+    except ImportError:
+        numpy = None
+    sums = weighed_numpy(numpy, px, width, height) if numpy else weighed(px, width, height)
     for slot, (sx, sy, total, n) in enumerate(sums):
         if n >= 20:
             print(slot, round(sx / total, 1), round(sy / total, 1), n)

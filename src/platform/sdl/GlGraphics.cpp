@@ -34,6 +34,12 @@ struct Texture {
     GLuint id = 0;
     GLuint fbo = 0;   // render targets only
     int width = 0, height = 0;
+    // Holds a copy of the back buffer: it stands for the picture stretched
+    // over the whole texture, top row first, but keeps the back buffer's own
+    // rows, bottom row first, in its lower left corner. Such a copy takes a
+    // plain row copy, where the stretched one costs a software renderer more
+    // than the rest of a frame; drawing maps texture coordinates onto it.
+    bool backBufferCopy = false;
 };
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
@@ -221,12 +227,19 @@ public:
     void copyBackBufferTo(int renderTarget) override {
         if (!validTexture(renderTarget) || !textures_[renderTarget].fbo) return;
         flush();
-        const Texture& t = textures_[renderTarget];
+        Texture& t = textures_[renderTarget];
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-        // Flipped so that the texture's first row is the picture's top, as for images.
-        glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, 0, t.height, t.width, 0,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        t.backBufferCopy = t.width >= kBackBufferWidth && t.height >= kBackBufferHeight;
+        if (t.backBufferCopy) {
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kBackBufferWidth, kBackBufferHeight);
+        } else {
+            // Too small for the rows as they are: stretched, and flipped so
+            // that the texture's first row is the picture's top, as for images.
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+            glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, 0, t.height, t.width, 0,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, backFbo_);
     }
 
@@ -286,6 +299,7 @@ public:
         Effect* fx = findEffect(effect);
         if (!fx || pass != 0 || !quadReady_) return;
         startBatch(fx, blendMode_);
+        const Texture* copy = sampledBackBufferCopy(*fx);
         // The unit quad's corners and texture coordinates, in the index order 0, 1, 2, 0, 3, 1.
         static const float corners[4][4] = {
             {-0.5f, 0.5f, 0, 0}, {0.5f, -0.5f, 1, 1}, {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0}};
@@ -297,6 +311,10 @@ public:
             v.y = y / (kBackBufferHeight / 2.0f);
             v.u = c[2] * su_ + ou_;
             v.v = c[3] * sv_ + ov_;
+            if (copy) {
+                v.u *= static_cast<float>(kBackBufferWidth) / static_cast<float>(copy->width);
+                v.v = (1.0f - v.v) * static_cast<float>(kBackBufferHeight) / static_cast<float>(copy->height);
+            }
             std::copy_n(fx->vertexValues, 4, v.params);
             batch_.push_back(v);
         }
@@ -394,6 +412,14 @@ private:
         return &effects_[e];
     }
     const Effect* findEffect(int e) const { return const_cast<GlGraphics*>(this)->findEffect(e); }
+    // The back-buffer copy an effect samples, if any (its other textures
+    // would be read through the same mapped coordinates).
+    const Texture* sampledBackBufferCopy(const Effect& fx) const {
+        for (const gl::EffectParam& p : fx.params)
+            if (p.texture && validTexture(p.textureHandle) && textures_[p.textureHandle].backBufferCopy)
+                return &textures_[p.textureHandle];
+        return nullptr;
+    }
     Font* findFont(int f) {
         if (!created_ || f < 0 || f >= static_cast<int>(fonts_.size())) return nullptr;
         return fonts_[f].get();

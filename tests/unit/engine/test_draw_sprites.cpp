@@ -152,6 +152,25 @@ TEST_F(DrawSprites, SkipsUnknownIdsAndEmptyFrames) {
     EXPECT_EQ(dev.quads.size(), 1u);
 }
 
+TEST_F(DrawSprites, TransparentTintedSpritesThatBlendReachNoDevice) {
+    struct Case {
+        int shader, blend;
+        float alpha;
+        size_t quads;
+    };
+    // A tint at alpha 0 that blends changes no pixel; without blending it
+    // does, and the dissolve's clock moves with every sprite it draws.
+    for (Case c : {Case{3, 1, 0, 0}, Case{3, 2, 0, 0}, Case{4, 1, 0, 0}, Case{3, 0, 0, 1}, Case{3, 1, 0.01f, 1},
+                   Case{12, 1, 0, 1}}) {
+        dev.quads.clear();
+        Sprite sp = make(0, 0, 0, c.shader);
+        sp.blendMode = c.blend;
+        sp.alpha = c.alpha;
+        drawSprites({&sp});
+        EXPECT_EQ(dev.quads.size(), c.quads) << c.shader << " " << c.blend << " " << c.alpha;
+    }
+}
+
 TEST_F(DrawSprites, SetsEachEffectsParametersAndBlendMode) {
     GraphicsResources& gr = graphicsResources();
     gr.frameTime = 0.25f;
@@ -244,7 +263,7 @@ TEST_F(DrawSprites, ConsecutiveTintedSpritesDifferOnlyInTheirVertexValues) {
     for (int i = 0; i < 6; ++i) {
         Sprite sp = make(static_cast<float>(i), 0, i < 4 ? 1 : 2);
         sp.colour = 0x00010203u * static_cast<uint32_t>(i);
-        sp.alpha = 0.1f * i;
+        sp.alpha = 0.1f * (i + 1);
         s.push_back(sp);
     }
     s[2].texture = 1;

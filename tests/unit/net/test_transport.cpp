@@ -158,6 +158,32 @@ TEST_F(NetTest, AnAckRemovesOnlyTheFirstMatchingEntryOfItsRoom) {
     EXPECT_EQ(packetQueueSize(t(PacketType::Ack)), 0u);
 }
 
+TEST_F(NetTest, AReliableSendIsAcknowledgedOnlyByItsTargetAndNeverDrawsIdZero) {
+    activatePeerSlot(1, ip("192.0.2.11"));
+    activatePeerSlot(2, ip("192.0.2.12"));
+    srand15(11);
+    sendReliable(1, heroState(0));
+    const int32_t id = transport().pendingSends.front().packet.ackId;
+    ASSERT_NE(id, 0);
+    // Another peer of the room, or an address outside it, cannot cancel it.
+    for (const char* from : {"192.0.2.12", "198.51.100.7"}) {
+        deliver(makeGamePacket(kRoom, AckMsg{id}), from);
+        pumpPendingSends(0.0f);
+        EXPECT_EQ(transport().pendingSends.size(), 1u) << from;
+    }
+    deliver(makeGamePacket(kRoom, AckMsg{id}), "192.0.2.11");
+    pumpPendingSends(0.0f);
+    EXPECT_TRUE(transport().pendingSends.empty());
+
+    srand15(20057);  // the next draw is 0
+    sendReliable(2, heroState(0));
+    const int32_t drawn = transport().pendingSends.front().packet.ackId;
+    EXPECT_NE(drawn, 0);
+    deliver(makeGamePacket(kRoom, AckMsg{drawn}), "192.0.2.12");
+    pumpPendingSends(0.0f);
+    EXPECT_TRUE(transport().pendingSends.empty());
+}
+
 TEST_F(NetTest, DelayedSendsGoToThePeersActiveWhenDue) {
     activatePeerSlot(1, ip("192.0.2.11"));
     sendDelayed(0.01f, heroState(0));

@@ -160,6 +160,50 @@ TEST_F(GlGraphicsTest, BlendModesAndTheBackBufferCopy) {
     fs::remove(white);
 }
 
+// The post pass: the picture copied into the 2048 x 2048 target and drawn
+// back over itself, blended at alpha 1, leaves every opaque pixel as it was
+// (where the picture's alpha is below 1 blending rounds).
+TEST_F(GlGraphicsTest, TheBackBufferCopyDrawnOverThePictureChangesNoPixel) {
+    std::string varied = writeTga("varied", 64, 64, [](int x, int y) {
+        return (y < 32 ? 0xFF000000u : static_cast<uint32_t>(128 + x * 2) << 24) | (static_cast<uint32_t>(x * 4) << 16) |
+               (static_cast<uint32_t>(y * 4) << 8) | static_cast<uint32_t>((x * y) & 0xFF);
+    });
+    int tex = gfx->loadTexture(varied);
+    int fx = gfx->loadEffect(writeFile("tint.fx", kTint));
+    gfx->clear(0xFF203040u);
+    gfx->setBlendMode(1);
+    gfx->setEffectTexture(fx, "color_tex", tex);
+    gfx->setTextureTransform(1, 1, 0, 0);
+    // Scaled, rotated and off-centre, so that no row or column repeats.
+    gfx->setWorldTransform(plat::Mat4::scaling(700, 500) * plat::Mat4::rotationZ(0.3f) *
+                           plat::Mat4::translation(37.5f, -21.25f));
+    gfx->drawQuad(fx, 0);
+    readBack();
+    const std::vector<uint8_t> before = image;
+
+    int target = gfx->createRenderTarget(2048, 2048);
+    ASSERT_GE(target, 0);
+    gfx->copyBackBufferTo(target);
+    gfx->setEffectTexture(fx, "color_tex", target);
+    gfx->setWorldTransform(plat::Mat4::scaling(1024, 768));
+    gfx->drawQuad(fx, 0);
+    readBack();
+    int opaque = 0, changed = 0, off = 0;
+    for (size_t i = 0; i < image.size(); i += 4) {
+        const bool same = std::equal(&image[i], &image[i] + 3, &before[i]);
+        if (before[i + 3] == 0xFF) {
+            ++opaque;
+            changed += !same;
+        } else {
+            for (int c = 0; c < 3; ++c) off += std::abs(int(image[i + c]) - int(before[i + c])) > 1;
+        }
+    }
+    EXPECT_GT(opaque, 500000);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(off, 0);
+    fs::remove(varied);
+}
+
 // Bounds of the lit pixels in a band of rows.
 struct Box { int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1; };
 Box litBox(const std::vector<uint8_t>& image) {

@@ -234,4 +234,52 @@ TEST_F(HumanTest, HeroStateMessages) {
     EXPECT_FALSE(heroStateAcceptable(inf, 0));
 }
 
+// Two peers' frame rates: the controlled hero and its copy on another peer
+// walk with different steps, both stop on the last waypoint, and the stop
+// the controlled hero sends as it arrives keeps the copy there.
+TEST_F(HumanTest, ArrivingHeroSendsWhereItStandsAndItsCopyStaysThere) {
+    buildNavGrid(*env);
+    getCamera().setPosition({0, 0});
+    Human mine(true, Knight), copy(false, Knight);
+    const Vec2 target{230, 75};
+    mine.moveTo(target, 0, 0);
+    copy.moveTo(target, 0, 0);
+    size_t applied = 0;
+    int arrivals = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        const bool walking = mine.state == HumanWalking;
+        run(mine, 0.05f);   // a slow peer: steps of 10 units or more
+        run(copy, 0.017f);  // a fast one
+        if (walking && mine.state == HumanIdle) ++arrivals;
+        for (; applied < sent.size(); ++applied) copy.applyHeroState(*decodeHeroState(sent[applied]));
+    }
+    EXPECT_EQ(arrivals, 1);
+    ASSERT_EQ(sent.size(), 1u);  // the stop, once
+    const HeroStateMsg stop = *decodeHeroState(sent[0]);
+    EXPECT_EQ(Vec2(stop.moveTargetX, stop.moveTargetY), Vec2(stop.x, stop.y));
+    EXPECT_LT(distanceSquared(mine.getPosition(), target), 1e-4f);
+    EXPECT_LT(distanceSquared(copy.getPosition(), mine.getPosition()), 1e-4f);
+    EXPECT_EQ(copy.state, HumanIdle);
+
+    // A later periodic state of the standing hero moves nothing.
+    const Vec2 stands = copy.getPosition();
+    copy.applyHeroState(mine.heroState(mine.moveTarget));
+    run(copy, 0.5f);
+    EXPECT_EQ(copy.getPosition(), stands);
+}
+
+// A received stop 2 units off or less is walked to, and not a step past.
+TEST_F(HumanTest, AStopNearerThanAStepIsNotOvershot) {
+    buildNavGrid(*env);
+    getCamera().setPosition({0, 0});
+    Human copy(false, Knight);
+    HeroStateMsg stop;
+    stop.x = stop.moveTargetX = 1.5f;
+    stop.health = 50;
+    copy.applyHeroState(stop);
+    EXPECT_EQ(copy.getPosition(), Vec2(0, 0));  // too near to be snapped
+    run(copy, 0.5f, 0.05f);
+    EXPECT_EQ(copy.state, HumanIdle);
+    EXPECT_LT(distanceSquared(copy.getPosition(), {1.5f, 0}), 1e-4f);
+}
 }  // namespace

@@ -5,8 +5,6 @@
 # Beside them two LAN peers hold slots 0 and 1 of a room of their own under
 # the same loss and send each other 50 reliable messages: every one arrives
 # (five tries at most) and is acknowledged.
-# Run by hand, as root: the labels still take up to about 13 s to agree under
-# this loss, so the 10 s check does not hold yet.
 set -uo pipefail
 here="$(dirname "$0")"
 source "$here/lib.sh"
@@ -20,23 +18,24 @@ ui_start_x
 
 fail() {
   echo "FAIL: $*"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$KEEP_SHOTS/" 2>/dev/null
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$LAN_LOGS"/pair*.png "$KEEP_SHOTS/" 2>/dev/null
   exit 1
 }
+since() { awk -v s="$1" -v n="$(date +%s.%N)" 'BEGIN { printf "%.1f", n - s }'; }
 
 start_n_games 2
 into_game 2
 [ "$(labels_of 1 | wc -l)" -eq 2 ] || fail "the host does not show both labels before the loss"
 
 for i in 1 2 3 4; do
-  ip netns exec "$(lan_ns "$i")" nft -f - <<'EOF' || fail "nft refused the loss rule"
+  ip netns exec "$(lan_ns "$i")" nft -f - <<'NFT' || fail "nft refused the loss rule"
 table inet lossy {
   chain out {
     type filter hook output priority 0; policy accept;
     udp dport 1337 numgen random mod 10 == 0 counter drop
   }
 }
-EOF
+NFT
 done
 
 lan_start 3 peer0 "$LAN_BIN/lanpeer" --slot 0 --room 31 --peer "1=$(lan_ip 4)" --seconds 20 --reliable 50 --start
@@ -47,13 +46,25 @@ use "${wins[2]}"
 xdotool mousemove 790 420; sleep 0.2; xdotool mousedown 3; sleep 0.3; xdotool mouseup 3
 sleep 1.5              # the walk is over: from here the hero stands
 still=$(date +%s.%N)
-settled=""
-# Pictures taken within the 10 s count; reading them may take longer.
-while awk -v s="$still" -v n="$(date +%s.%N)" 'BEGIN { exit !(n - s < 9) }'; do
+# Pairs of pictures for 10 s; reading them (slow) comes afterwards, so that
+# as many pairs as the display allows fall within the 10 s.
+pairs=0 taken=()
+while awk -v s="$(since "$still")" 'BEGIN { exit !(s < 8.5) }'; do
   shoot 1; shoot 2
-  SHOT=last vectors_agree 2 3 >/dev/null && { settled=yes; break; }
+  t=$(since "$still")
+  awk -v s="$t" 'BEGIN { exit !(s <= 10) }' || break
+  pairs=$((pairs + 1)); taken[$pairs]=$t
+  cp "$LAN_LOGS/shot1.png" "$LAN_LOGS/pair${pairs}_1.png"; cp "$LAN_LOGS/shot2.png" "$LAN_LOGS/pair${pairs}_2.png"
 done
-[ -n "$settled" ] || { SHOT=last vectors_agree 2 3; fail "the labels did not agree within 10 s of standing still"; }
+[ $pairs -gt 0 ] || fail "no pair of pictures within 10 s"
+agree_on_pair() {
+  cp "$LAN_LOGS/pair${1}_1.png" "$LAN_LOGS/shot1.png"; cp "$LAN_LOGS/pair${1}_2.png" "$LAN_LOGS/shot2.png"
+  SHOT=last vectors_agree 2 3
+}
+# The last pair within the 10 s decides; the first agreeing one says when.
+agree_on_pair $pairs >/dev/null || { agree_on_pair $pairs; fail "the labels did not agree within 10 s of standing still ($pairs pairs)"; }
+first=$pairs
+for k in $(seq $((pairs - 1)) -1 1); do agree_on_pair "$k" >/dev/null || break; first=$k; done
 for i in 1 2; do
   [ "$(labels_of "$i" | wc -l)" -eq 2 ] || fail "game $i lost a player's label under the loss"
 done
@@ -72,4 +83,4 @@ echo "$dropped" | awk '{ exit !($1 + $2 > 0 && $3 > 0 && $4 > 0) }' ||
   fail "the loss rule dropped too little (by namespace:$dropped)"
 
 close_games 2
-echo "PASS: under a loss of one in ten the labels settle, no slot is freed, every reliable send arrives (dropped by namespace:$dropped)"
+echo "PASS: under a loss of one in ten the labels agree on the pictures taken by ${taken[$first]} s of standing still (pairs done at ${taken[*]} s), no slot is freed, every reliable send arrives (dropped by namespace:$dropped)"
