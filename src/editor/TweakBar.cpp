@@ -304,13 +304,6 @@ bool TweakBar::pointOverPanel(float x, float y) const {
     return false;
 }
 
-bool TweakBar::panelOwnsPress() const {
-    const ImGuiIO& io = context_->IO;
-    for (int i = 0; i < 3; ++i)
-        if (io.MouseDownOwned[i]) return true;
-    return false;
-}
-
 bool TweakBar::handleEvent(const plat::Event& e) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -326,18 +319,23 @@ bool TweakBar::handleEvent(const plat::Event& e) {
         io.KeyAlt = io.KeysDown[plat::vk::Alt];
     };
     switch (e.type) {
-    // Decided by the point, not by last frame's hover (a move and a click in
-    // one frame), and by a press the panel took, which it keeps until released.
     case plat::EventType::MouseMove:
-        setMouse();
-        return pointOverPanel(e.x, e.y) || (panelOwnsPress() && e.buttons != 0);
     case plat::EventType::MouseButtonDown:
+    case plat::EventType::MouseButtonUp: {
         setMouse();
-        return pointOverPanel(e.x, e.y);
-    case plat::EventType::MouseButtonUp:
-        setMouse();
-        // Releases always reach the game, so no button stays down there.
-        return false;
+        const unsigned before = buttons_;
+        buttons_ = e.buttons;
+        // A press belongs to the panel when it begins over it (decided by the
+        // point, not by last frame's hover) and stays its own until released.
+        if (before == 0 && e.buttons != 0) pressTaken_ = pointOverPanel(e.x, e.y);
+        if (e.buttons == 0) {
+            pressTaken_ = false;
+            // Releases always reach the game, so no button stays down there.
+            if (e.type == plat::EventType::MouseButtonUp) return false;
+            return pointOverPanel(e.x, e.y);
+        }
+        return pressTaken_;  // a drag begun in the world goes on over the panel
+    }
     case plat::EventType::MouseWheel:
         io.MouseWheel += static_cast<float>(e.wheel) / 120.0f;
         return pointOverPanel(io.MousePos.x, io.MousePos.y);

@@ -79,7 +79,6 @@ private:
     TweakVar* find(const std::string& name);
     void buildVar(TweakVar& v);
     bool pointOverPanel(float x, float y) const;
-    bool panelOwnsPress() const;
 
     std::string name_;
     std::unique_ptr<plat::PanelRenderer> renderer_;
@@ -88,4 +87,6 @@ private:
     int posX_ = 16, posY_ = 16, width_ = 200, height_ = 320;
     bool placeNext_ = true;  // position or size defined since the last frame
     bool frameOpen_ = false;
+    unsigned buttons_ = 0;     // mouse buttons down, as the last event said
+    bool pressTaken_ = false;  // the press now held began over the panel
 };
