@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "editor/EditorPlatform.h"
 #include "engine/Camera.h"
@@ -117,16 +118,15 @@ void ScreenEditor::setUpPanel() {
 
     // Ranges from the list sizes of this moment; an empty list still gives 0..0.
     char def[96];
-    std::snprintf(def, sizeof def, " LevelEditor/TypeID  min=0 max=%d", lastIndex(cataloguePreviews.size()));
-    b.define(def);
-    std::snprintf(def, sizeof def, " LevelEditor/TileID  min=0 max=%d", lastIndex(tilePalette.size()));
-    b.define(def);
-    std::snprintf(def, sizeof def, " LevelEditor/TrapID  min=0 max=%d", lastIndex(trapPalette.size()));
-    b.define(def);
-    std::snprintf(def, sizeof def, " LevelEditor/TriggerID  min=0 max=%d", lastIndex(monsterPalette.size()));
-    b.define(def);
-    std::snprintf(def, sizeof def, " LevelEditor/SnapPower  min=0 max=%d", 10);
-    b.define(def);
+    const std::pair<const char*, int> lists[] = {{"TypeID", lastIndex(cataloguePreviews.size())},
+                                                 {"TileID", lastIndex(tilePalette.size())},
+                                                 {"TrapID", lastIndex(trapPalette.size())},
+                                                 {"TriggerID", lastIndex(monsterPalette.size())},
+                                                 {"SnapPower", 10}};
+    for (const auto& [name, max] : lists) {
+        std::snprintf(def, sizeof def, " LevelEditor/%s  min=0 max=%d", name, max);
+        b.define(def);
+    }
     std::snprintf(def, sizeof def, " LevelEditor/Scale step=0.01 min=0.1f max=%f", 2.0);
     b.define(def);
     std::snprintf(def, sizeof def, " LevelEditor/ZOrder min=%d max=%d", 1, 103);

@@ -549,3 +549,38 @@ TEST_F(EditorTest, TheCatalogueDrawsTheFourObstacleKindsOnDrawnCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, AFullPoolPlacesNothingAndAnUncleanCatalogueIsNotReplaced) {
+    // One entry is short: the catalogue is read, but not whole.
+    std::string text = slurp("data/levels/LevelEditor.xml");
+    text += "<OBJPROPERTIES><A>1</A></OBJPROPERTIES>\n";
+    std::ofstream("data/levels/LevelEditor.xml") << text;
+    ::testing::internal::CaptureStdout();
+    start();
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("skipped"), std::string::npos) << printed;
+    EXPECT_FALSE(editor()->catalogueClean);
+    ::testing::internal::CaptureStdout();
+    editor()->saveCatalogue();
+    printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("not written"), std::string::npos) << printed;
+    EXPECT_EQ(slurp("data/levels/LevelEditor.xml"), text);
+
+    build(BuildTile);
+    editor()->Overlap = false;
+    point(300, -200);
+    std::vector<AnimatedSprite*> taken;
+    while (AnimatedSprite* s = acquireSprite(1, 64, 64, 0, 0, 0, 1)) taken.push_back(s);
+    ::testing::internal::CaptureStdout();
+    clickAt(300, -200);
+    printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(env().tiles.empty());
+    EXPECT_EQ(printed, "No free sprite: the tile was not placed\n");
+    for (AnimatedSprite* s : taken) releaseSprite(s);
+    clickAt(300, -200);
+    EXPECT_EQ(env().tiles.size(), 1u);
+}
+
+}  // namespace
