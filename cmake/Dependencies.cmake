@@ -6,6 +6,8 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus)
+# Dear ImGui draws the level editor's panel (Debian's libimgui-dev).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg)
 find_package(Threads REQUIRED)
 # stb_image comes from Debian's libstb-dev.

@@ -1,6 +1,11 @@
 #include "engine/ZeltaXMLWrapper.h"
 
 #include <tinyxml2.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/DataFile.h"
 
@@ -45,6 +50,28 @@ void readNode(const XMLNode* n, const std::function<void(XmlObject)>& fileGroup,
     } else if (const XMLText* text = first->ToText()) {
         fileKey(textOf(n), textOf(text));
     }
+}
+
+// The document goes to a temporary file beside the target, which is renamed
+// over the old file only once it is whole on disk: a failed or cut-off write
+// leaves the old file as it was.
+bool writeReplacing(XMLDocument& doc, const std::string& path) {
+    const std::string temp = path + ".saving";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok) {
+        ok = doc.SaveFile(f, false) == XML_SUCCESS;
+        ok = std::fflush(f) == 0 && ok;
+        ok = ::fsync(fileno(f)) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        int error = errno;
+        if (f) std::remove(temp.c_str());
+        std::printf("Could not write %s: %s\n", path.c_str(), std::strerror(error));
+    }
+    return ok;
 }
 
 }  // namespace
@@ -162,5 +189,5 @@ bool ZeltaXMLWrapper::save() {
     doc.InsertEndChild(unnamed);
     if (!anyUnnamed) doc.DeleteNode(unnamed);
     writeList_.clear();
-    return doc.SaveFile(dataPath(fileName_).c_str(), false) == XML_SUCCESS;
+    return writeReplacing(doc, dataPath(fileName_));
 }

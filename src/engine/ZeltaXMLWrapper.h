@@ -58,8 +58,9 @@ public:
 
     void beginObject(const std::string& name);
     void addValue(const std::string& key, const std::string& value, const std::string& objectName);
-    // Writes the write list to the remembered file and empties it; false when
-    // the file could not be written.
+    // Writes the write list to the remembered file and empties it; false (with
+    // a line on stdout) when the file could not be written, which then keeps
+    // its old contents.
     bool save();
 
     void clearObjects();

@@ -80,6 +80,9 @@ public:
     // (u, v) -> (u * su + ou, v * sv + ov)
     virtual void setTextureTransform(float su, float sv, float ou, float ov) = 0;
     virtual void drawQuad(int effect, int pass) = 0;
+    // Sends the quads still held for batching to the device, so that another
+    // renderer (the editor's panel) can draw over them on the back buffer.
+    virtual void submitBatched() {}
 
     // Fonts by face, pixel height, average width and weight (400 normal, 700
     // bold); -1 when no face can be found.

@@ -46,6 +46,7 @@ public:
 
     // Creates and shows the window, windowed; false when it cannot be made.
     virtual bool create(const WindowDesc& desc) = 0;
+    virtual void setTitle(const std::string& title) = 0;
     virtual void setFullscreen(bool on) = 0;
     virtual bool isFullscreen() const = 0;
     virtual void showCursor(bool shown) = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/Vec2.h"
 
+class AnimatedSprite;
 class Environment;
 class Human;
 class LivingThings;
@@ -24,6 +25,13 @@ struct TrapInfo {
     int kind = 0;
     float phase = 0;
     unsigned mask = 0;
+};
+
+// A trap as the level editor handles it: its sprite and the fields it edits.
+struct EditorTrap {
+    AnimatedSprite* sprite = nullptr;  // null: no trap
+    float* phase = nullptr;
+    unsigned* mask = nullptr;
 };
 
 struct CastRequest {
@@ -60,6 +68,12 @@ struct WorldHooks {
     std::function<void(Vec2 position, int kind, float phase, unsigned mask)> createTrap;
     std::function<std::vector<TrapInfo>()> listTraps;
     std::function<void()> clearTraps;
+    // The level editor's reach into the trap list: a hidden preview of a kind
+    // (never broadcast), a placed trap, the trap under a point, and deleting one.
+    std::function<EditorTrap(int kind)> spawnTrapPreview;
+    std::function<EditorTrap(Vec2 position, int kind, float phase, unsigned mask)> createEditorTrap;
+    std::function<EditorTrap(Vec2 point)> findTrapAt;
+    std::function<void(const EditorTrap& trap)> deleteTrap;
     // Spawn zones of the level events.
     std::function<void(TriggerObject*)> registerSpawnZone;
     std::function<void()> clearSpawnZones;

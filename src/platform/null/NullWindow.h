@@ -32,6 +32,7 @@ public:
         fullscreen = on;
         ++fullscreenSwitches;
     }
+    void setTitle(const std::string& title) override { desc.title = title; }
     bool isFullscreen() const override { return fullscreen; }
     void showCursor(bool shown) override { cursorShown = shown; }
 

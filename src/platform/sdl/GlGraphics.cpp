@@ -396,6 +396,7 @@ public:
     }
 
     void setBatching(bool on) override { flush(); batching_ = on; }
+    void submitBatched() override { flush(); }
     GraphicsStats stats() const override { return stats_; }
     void resetStats() override { stats_ = {}; }
 

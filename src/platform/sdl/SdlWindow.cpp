@@ -57,6 +57,10 @@ bool SdlWindow::create(const WindowDesc& desc) {
     return true;
 }
 
+void SdlWindow::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void SdlWindow::setFullscreen(bool on) {
     fullscreen_ = on;
     if (!window_) return;

@@ -15,6 +15,7 @@ public:
     ~SdlWindow() override;
 
     bool create(const WindowDesc& desc) override;
+    void setTitle(const std::string& title) override;
     void setFullscreen(bool on) override;
     bool isFullscreen() const override { return fullscreen_; }
     void showCursor(bool shown) override;

@@ -1,0 +1,6 @@
+#include "editor/EditorPlatform.h"
+
+EditorPlatform& editorPlatform() {
+    static EditorPlatform state;
+    return state;
+}
