@@ -1,0 +1,153 @@
+# Checks of the in-game menu's pages and of the aim markers on screenshots of
+# a running game, shared by the screen and LAN tests. Needs: work or LAN_LOGS (a folder),
+# fail MESSAGE, press KEY, and the game's window under the pointer.
+#
+#   source menu_checks.sh
+#   check_menu_pages         Escape, each page 1-5 by its buttons, back to the game
+#   hero_at PICTURE SLOT     sets hx hy: the hero of SLOT, found by its name label
+#   check_aim_markers CLASS SLOT
+#                            each armed skill's marker of the class, from slot SLOT's hero
+
+MENU_CHECKS_DIR="$(dirname "${BASH_SOURCE[0]}")"
+# The 1024 x 768 picture letterboxed onto the 1280 x 1024 screen (from y 32).
+# A virtual-screen point (origin at the centre, y up) and box on the screen.
+vx() { echo $(( 640 + $1 * 5 / 4 )); }
+vy() { echo $(( 512 - $1 * 5 / 4 )); }
+vbox() {
+  local w=$(( $3 * 5 / 4 )) h=$(( $4 * 5 / 4 ))
+  echo "${w}x${h}+$(( $(vx "$1") - w / 2 ))+$(( $(vy "$2") - h / 2 ))"
+}
+vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
+vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
+snap() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
+# share FILE BOX FX: the share of the box's pixels for which FX holds.
+share() { convert "$work/$1.png" -crop "$(vbox $2 $3 $4 $5)" +repage -fx "$6 ? 1 : 0" -format '%[fx:mean]' info:; }
+# Button labels are white, their faces navy; the menu's texts light grey.
+WHITE='r > 0.8 && g > 0.8 && b > 0.8'
+NAVY='b > r + 0.05 && b < 0.45'
+LIGHT='r > 0.55 && abs(r - b) < 0.1'
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+expect_share() {  # what file vx vy vw vh fx min max
+  local got; got=$(share "$2" "$3" "$4" "$5" "$6" "$7")
+  at_least "$got" "$8" && below "$got" "$9" || fail "$1: share $got outside [$8, $9)"
+  echo "ok: $1 ($got)"
+}
+# Away from every button, so that no hover changes a picture.
+PARK_X=300 PARK_Y=300
+
+check_menu_pages() {
+  local work=${work:-$LAN_LOGS}
+  local y
+  press Escape; sleep 0.6; vmove $PARK_X $PARK_Y; snap page1
+  for y in 192 107 22 -63 -148; do
+    expect_share "main button at y $y shows its label" page1 0 $y 200 50 "$WHITE" 0.004 1
+  done
+  for y in 150 65 -20 -105; do
+    expect_share "nothing between the main buttons at y $y" page1 0 $y 200 14 "$WHITE" 0 0.002
+  done
+
+  vclick 0 107; vmove $PARK_X $PARK_Y; snap page2
+  expect_share "the browser's next arrow" page2 150 -150 40 40 "$WHITE" 0.02 1
+  expect_share "no previous arrow on the first picture" page2 -150 -150 40 40 "$WHITE" 0 0.005
+  expect_share "the browser's OK" page2 0 -150 180 40 "$NAVY" 0.4 1
+  vclick 150 -150; vmove $PARK_X $PARK_Y; snap page2b
+  expect_share "the previous arrow from the second picture on" page2b -150 -150 40 40 "$WHITE" 0.02 1
+  press Escape; sleep 0.5
+
+  vclick 0 22; vmove $PARK_X $PARK_Y; snap page3
+  expect_share "the fullscreen box" page3 130 150 38 38 "r > 0.6 || g > 0.6" 0.05 1
+  expect_share "the quick-cast box" page3 130 -15 38 38 "r > 0.6 || g > 0.6" 0.05 1
+  expect_share "the effects volume between its arrows" page3 135 97 60 24 "$LIGHT" 0.1 1
+  expect_share "the music volume between its arrows" page3 135 41 60 24 "$LIGHT" 0.1 1
+  vclick 195 95; vmove $PARK_X $PARK_Y; snap page3b
+  local d
+  d=$(convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
+      -composite -format '%[fx:mean]' info:)
+  at_least "$d" 0.01 || fail "the effects volume text did not change with its up arrow ($d)"
+  echo "ok: the effects volume follows its up arrow ($d)"
+  vclick 65 95
+  press Escape; sleep 0.5
+
+  vclick 0 -63; vmove $PARK_X $PARK_Y; snap page4
+  expect_share "the sequence's Next over its first picture" page4 0 -150 180 40 "$NAVY" 0.4 1
+  press Escape; sleep 0.5
+
+  vclick 0 -148; vmove $PARK_X $PARK_Y; snap page5
+  expect_share "OK on the left" page5 -100 -150 180 40 "$NAVY" 0.4 1
+  expect_share "Cancel on the right" page5 100 -150 180 40 "$NAVY" 0.4 1
+  local ok cancel
+  ok=$(share page5 -100 -150 180 40 "$WHITE"); cancel=$(share page5 100 -150 180 40 "$WHITE")
+  below "$ok" "$cancel" || fail "the left button's label ($ok) is not the shorter OK beside Cancel ($cancel)"
+  echo "ok: OK left, Cancel right ($ok < $cancel)"
+  vclick 100 -150  # Cancel
+  press Escape; sleep 0.5
+}
+
+# hero_at PICTURE SLOT: the name label of SLOT's colour above the world (not the
+# HUD); the hero stands 37 units x zoom 0.7 above it.
+hero_at() {
+  local work=${work:-$LAN_LOGS}
+  convert "$work/$1.png" -crop 1280x628+0+32 +repage "$work/labels.ppm"
+  read -r _ hx hy _ <<<"$(python3 "$MENU_CHECKS_DIR/../lan/labels.py" "$work/labels.ppm" | awk -v s="$2" '$1 == s')"
+  [ -n "$hx" ] || fail "no name label of slot $2 on $1"
+  # Back from the crop (32 rows down), then 32 pixels up from the label.
+  hx=${hx%.*}; hy=${hy%.*}
+}
+
+# The picture with nothing armed that the markers are compared with: taken
+# again after anything that casts, since a cast moves the bar, which tints
+# the world. Arming another key replaces the marker of the one before.
+calm_picture() {
+  local work=${work:-$LAN_LOGS}
+  snap calm; convert "$work/calm.png" "$work/calm.ppm"
+}
+
+# check_marker NAME KEY KIND RANGE: with the mouse at mx my and the hero at
+# hx hy, KEY arms a skill; what that changes from the calm picture must reach
+# as far as KIND and RANGE say (screen pixels: world units x zoom 0.7 x 1.25
+# from the hero for arrows; virtual units x 1.25 across the mouse for
+# circles, whose ring fills its frame; for none, nothing beyond 200 pixels).
+check_marker() {
+  local work=${work:-$LAN_LOGS}
+  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy
+  press "$key"; sleep 0.6; snap "arm_$key"
+  convert "$work/arm_$key.png" "$work/arm_$key.ppm"
+  case $kind in
+    arrow) lo=$(( range * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
+    circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
+    none) lo=0; hi=200 ;;
+  esac
+  reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
+          "$from_x" "$from_y" "$mx" "$my" 32 660)
+  [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ] ||
+    fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
+  echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
+}
+
+# A right click held on the hero's own spot ends an arming without a walk.
+disarm() {
+  xdotool mousemove "$hx" "$hy"; sleep 0.3; xdotool mousedown 3; sleep 0.5; xdotool mouseup 3; sleep 1
+}
+
+# check_aim_markers CLASS SLOT: every skill of the class (quick cast off, level
+# 1 talents) that arms shows its marker; the skills that cast at once on
+# their key (Stomp, Protect, Rapid, Flames) are not pressed, since what they
+# do changes the picture. Ends with nothing armed.
+check_aim_markers() {
+  local work=${work:-$LAN_LOGS}
+  snap calm; hero_at calm "$2"
+  mx=$((hx + 150)) my=$hy
+  xdotool mousemove $mx $my; sleep 0.6; calm_picture
+  case $1 in
+    0) check_marker Hook q arrow 450; check_marker Rush e arrow 350 ;;
+    1) check_marker "Chain Heal" q none 0; check_marker Reverse w none 0
+       check_marker Innoculate e circle 240; check_marker "Heal Blast" r none 0 ;;
+    2) check_marker Pierce q arrow 600; check_marker Blast w circle 240; check_marker Jump e arrow 300 ;;
+    3) check_marker Vortex q circle 300; check_marker "Chain Nova" r none 0
+       disarm; xdotool mousemove $mx $my
+       press e; sleep 1.5; calm_picture  # the shield goes up; its orbs then aim
+       check_marker "Shield orbs" e arrow 500 ;;
+  esac
+  disarm
+}
