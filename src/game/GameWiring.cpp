@@ -3,7 +3,10 @@
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
 #include "engine/InputState.h"
+#include "combat/Enemy.h"
+#include "game/Cursor.h"
 #include "game/GameHooks.h"
+#include "game/HeroInput.h"
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
@@ -45,6 +48,21 @@ void installGameHooks(ScreenMainGame& screen) {
     h.displayedBalance = [] { return barState().displayedBalance; };
     enemyManager().countLivingPlayers = [] { return countLivingPlayers(); };
 
+    // The cursor picks among the listed enemies; an enemy skill aims at the
+    // one it found this frame.
+    cursorHooks().scanEnemies = [] {
+        std::vector<LivingThings*> list;
+        for (const auto& enemy : enemyList())
+            if (enemy && enemy->present) list.push_back(enemy.get());
+        return list;
+    };
+    heroInputHooks().hoveredEnemyId = [] {
+        const CursorState& c = cursorState();
+        if (c.cursorTarget != TargetEnemy) return 0;
+        const auto* enemy = dynamic_cast<const Enemy*>(c.hoveredLiving);
+        return enemy ? enemy->networkId : 0;
+    };
+
     // The start grace runs fast only while the overlay exists and is hidden.
     roomState().hooks.waitingOverlayHidden = [&screen] {
         return screen.waitingOverlay != nullptr && !screen.waitingOverlay->active;
@@ -58,5 +76,7 @@ void removeGameHooks() {
     removeBarHooks();
     worldHooks().reset();
     enemyManager().countLivingPlayers = nullptr;
+    cursorHooks().scanEnemies = nullptr;
+    heroInputHooks().hoveredEnemyId = nullptr;
     roomState().hooks.waitingOverlayHidden = nullptr;
 }

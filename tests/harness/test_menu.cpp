@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "combat/Casting.h"
+#include "combat/Enemy.h"
+#include "combat/EnemyManager.h"
 #include "engine/Camera.h"
 #include "engine/InputState.h"
 #include "engine/Sprite.h"
@@ -14,6 +16,7 @@
 #include "game/Cursor.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
+#include "game/HeroInput.h"
 #include "game/Hud.h"
 #include "game/InGameMenu.h"
 #include "game/ScreenMainGame.h"
@@ -139,6 +142,30 @@ TEST(InGameMenu, AHealersChainHealGoesToTheAllyUnderTheCursor) {
     EXPECT_EQ(casts[0].skillId, 39);
     EXPECT_EQ(casts[0].targetId, 0);
     quickCast() = false;
+}
+
+TEST(InGameMenu, TheEnemyUnderTheCursorIsHighlightedAndNamedForTheSkillsOnlyWhileHovered) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterGame(room(1)));
+    Human* hero = worldHero(0);
+    ASSERT_TRUE(hero);
+    const Vec2 at = hero->getDrawPosition() + Vec2{150.0f, 0.0f};
+    Enemy* board = spawnEnemy(6, 1, at.x, at.y);  // a target board stands still
+    ASSERT_TRUE(board);
+    const int id = board->networkId;
+    h.play(40);  // grown in
+    const Vec2 p = pixelOf(board->getDrawPosition());
+    h.mouse(p.x, p.y);
+    h.play(2);
+    ASSERT_EQ(cursorTarget(), TargetEnemy);
+    EXPECT_EQ(board->sprite->shader, ShaderEnemyHighlight);
+    ASSERT_TRUE(heroInputHooks().hoveredEnemyId);
+    EXPECT_EQ(heroInputHooks().hoveredEnemyId(), id);
+    h.mouse(p.x, p.y + 200.0f);
+    h.play(2);
+    EXPECT_NE(cursorTarget(), TargetEnemy);
+    EXPECT_EQ(board->sprite->shader, ShaderPlain);
+    EXPECT_EQ(heroInputHooks().hoveredEnemyId(), 0);
 }
 
 TEST(InGameAnnouncements, RaisedHereOrByAPeerOfTheRoomAndGoneWithTheGame) {
