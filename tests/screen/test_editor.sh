@@ -21,8 +21,10 @@ cd "$work/run"
 
 "${run[@]}" "$EDITOR" >"$work/game.log" 2>&1 &
 game_pid=$!
+# The title changes when the editor screen is made, after the graphics have
+# loaded (slow on a software renderer in a sanitizer build).
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window=$(xdotool search --name '^EditorMode$' 2>/dev/null | head -1)
   [ -n "$window" ] && break
   kill -0 "$game_pid" 2>/dev/null || fail "the editor ended before its window was titled EditorMode"
