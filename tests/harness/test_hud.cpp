@@ -71,17 +71,6 @@ void expectShadowed(const GameHarness& h, const std::string& s, int x, int y, ui
         }
 }
 
-// Over the button, held for two frames (a press reads as held from its
-// second frame), then let go.
-void click(GameHarness& h, float px, float py) {
-    h.mouse(px, py, 0);
-    h.play(1);
-    h.mouse(px, py, plat::MouseLeft);
-    h.play(2);
-    h.mouse(px, py, 0);
-    h.play(1);
-}
-
 TEST(HudTexts, KnightsBlockStatsKeysAndNames) {
     GameHarness h;
     ASSERT_TRUE(h.enterGame(room(2)));
@@ -247,10 +236,10 @@ TEST(HudGame, TheMenuButtonTogglesTheMenu) {
     GameHarness h;
     ASSERT_TRUE(h.enterGame(room(1)));
     // The button at virtual (372.4, -330.24): pixel (884, 714).
-    click(h, 884, 714);
+    h.clickAt(884, 714);
     EXPECT_EQ(menuPage(), MenuMain);
     showInGameMenuPage(MenuOptions);
-    click(h, 884, 714);
+    h.clickAt(884, 714);
     EXPECT_EQ(menuPage(), MenuClosed);
 }
 
@@ -273,7 +262,7 @@ TEST(HudGame, TheEndPanelFadesInIgnoresEscapeAndItsButtonLeadsToTheLobby) {
     h.play(70);
     EXPECT_GE(hud.endPanel->alpha, 1.0f);
     // The button 100 below the panel: virtual (0, -50), pixel (512, 434).
-    click(h, 512, 434);
+    h.clickAt(512, 434);
     EXPECT_EQ(gameWorld().gameEndState, GamePlaying);
     ASSERT_TRUE(h.stepUntil([&] { return h.currentScreenId() == ScreenIdLobby; }, 120));
 }
@@ -335,7 +324,7 @@ TEST(HudGame, TenGamesLeftByTheQuitPageWithParticlesAlive) {
         h.keyUp(vk::Escape);
         h.play(1);
         ASSERT_EQ(menuPage(), MenuMain) << cycle;
-        click(h, 512, 384 + 148);  // quit
+        h.clickAt(512, 384 + 148);  // quit
         ASSERT_EQ(menuPage(), MenuQuit) << cycle;
         // Essence on its way to the bar whatever the class cast: linked into the HUD.
         spawnEffect(62, gameWorld().localHero->getPosition(), {}, 0);
@@ -343,7 +332,7 @@ TEST(HudGame, TenGamesLeftByTheQuitPageWithParticlesAlive) {
         int linked = 0;
         for (const AnimatedSprite* sprite : hudState().hudSprites) linked += !isHudSprite(sprite);
         EXPECT_GT(linked, 2) << cycle;  // more than the bar's two
-        click(h, 412, 384 + 150);  // OK
+        h.clickAt(412, 384 + 150);  // OK
         ASSERT_TRUE(h.stepUntil(
             [&] { return h.currentScreenId() == ScreenIdLobby && h.manager().fadeState == FadeIdle; }, 120))
             << cycle;

@@ -48,15 +48,6 @@ void tap(GameHarness& h, int key) {
     h.play(1);
 }
 
-void click(GameHarness& h, float px, float py) {
-    h.mouse(px, py, 0);
-    h.play(1);
-    h.mouse(px, py, plat::MouseLeft);
-    h.play(2);
-    h.mouse(px, py, 0);
-    h.play(1);
-}
-
 // The back-buffer pixel of a world point through the camera.
 Vec2 pixelOf(Vec2 world) {
     const Camera& c = getCamera();
@@ -88,7 +79,7 @@ TEST(InGameMenu, EscapeStepsThroughThePagesAndTheCursorStaysPlain) {
     EXPECT_FLOAT_EQ(cursor.x, inputState().mouseScreenPos.x + 12.0f);
     EXPECT_FLOAT_EQ(cursor.y, inputState().mouseScreenPos.y - 24.0f);
 
-    click(h, 512, 384 - 22);  // options
+    h.clickAt(512, 384 - 22);  // options
     ASSERT_EQ(menuPage(), MenuOptions);
     tap(h, vk::Escape);
     EXPECT_EQ(menuPage(), MenuMain);

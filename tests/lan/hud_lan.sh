@@ -36,6 +36,15 @@ host_room() {
   type_slow "$3"; press Return
 }
 
+# Four sanitizer games under one software renderer draw a few frames a
+# second: a click waits for one frame over the button and holds for two.
+if [ "$N" -gt 2 ]; then
+  click() {
+    xdotool mousemove $(( 640 + $1 * 5 / 4 )) $(( 512 - $2 * 5 / 4 )); sleep 1
+    xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5
+  }
+fi
+
 # hud_of I: game I's HUD by region, retried while the world moves under it.
 hud_of() {
   local try

@@ -6,21 +6,11 @@
 # 1024 x 768 screen (origin at the centre, y up), letterboxed into the shot.
 # Prints one line per check; exits 1 when one fails.
 #   hud_regions.py SHOT.ppm TEAMMATES
+import os
 import sys
 
-
-def read_ppm(path):
-    data = open(path, 'rb').read()
-    parts, pos = [], 0
-    while len(parts) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        parts.append(data[start:pos])
-    pos += 1
-    return int(parts[1]), int(parts[2]), data[pos:]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ppm import read_ppm  # noqa: E402
 
 
 class Shot:

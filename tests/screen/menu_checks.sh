@@ -33,13 +33,16 @@ expect_share() {  # what file vx vy vw vh fx min max
   at_least "$got" "$8" && below "$got" "$9" || fail "$1: share $got outside [$8, $9)"
   echo "ok: $1 ($got)"
 }
-# Away from every button, so that no hover changes a picture.
+# Away from every button, so that no hover changes a picture. Slow games
+# (several sanitizer builds on one display) need MENU_SETTLE seconds more
+# before a picture shows where the pointer went.
 PARK_X=300 PARK_Y=300
+settle() { sleep "${MENU_SETTLE:-0}"; }
 
 check_menu_pages() {
   local work=${work:-$LAN_LOGS}
   local y
-  press Escape; sleep 0.6; vmove $PARK_X $PARK_Y; snap page1
+  press Escape; sleep 0.6; vmove $PARK_X $PARK_Y; settle; snap page1
   for y in 192 107 22 -63 -148; do
     expect_share "main button at y $y shows its label" page1 0 $y 200 50 "$WHITE" 0.004 1
   done
@@ -47,20 +50,20 @@ check_menu_pages() {
     expect_share "nothing between the main buttons at y $y" page1 0 $y 200 14 "$WHITE" 0 0.002
   done
 
-  vclick 0 107; vmove $PARK_X $PARK_Y; snap page2
+  vclick 0 107; vmove $PARK_X $PARK_Y; settle; snap page2
   expect_share "the browser's next arrow" page2 150 -150 40 40 "$WHITE" 0.02 1
   expect_share "no previous arrow on the first picture" page2 -150 -150 40 40 "$WHITE" 0 0.005
   expect_share "the browser's OK" page2 0 -150 180 40 "$NAVY" 0.4 1
-  vclick 150 -150; vmove $PARK_X $PARK_Y; snap page2b
+  vclick 150 -150; vmove $PARK_X $PARK_Y; settle; snap page2b
   expect_share "the previous arrow from the second picture on" page2b -150 -150 40 40 "$WHITE" 0.02 1
   press Escape; sleep 0.5
 
-  vclick 0 22; vmove $PARK_X $PARK_Y; snap page3
+  vclick 0 22; vmove $PARK_X $PARK_Y; settle; snap page3
   expect_share "the fullscreen box" page3 130 150 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the quick-cast box" page3 130 -15 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the effects volume between its arrows" page3 135 97 60 24 "$LIGHT" 0.1 1
   expect_share "the music volume between its arrows" page3 135 41 60 24 "$LIGHT" 0.1 1
-  vclick 195 95; vmove $PARK_X $PARK_Y; snap page3b
+  vclick 195 95; vmove $PARK_X $PARK_Y; settle; snap page3b
   local d
   d=$(convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
       -composite -format '%[fx:mean]' info:)
@@ -69,11 +72,11 @@ check_menu_pages() {
   vclick 65 95
   press Escape; sleep 0.5
 
-  vclick 0 -63; vmove $PARK_X $PARK_Y; snap page4
+  vclick 0 -63; vmove $PARK_X $PARK_Y; settle; snap page4
   expect_share "the sequence's Next over its first picture" page4 0 -150 180 40 "$NAVY" 0.4 1
   press Escape; sleep 0.5
 
-  vclick 0 -148; vmove $PARK_X $PARK_Y; snap page5
+  vclick 0 -148; vmove $PARK_X $PARK_Y; settle; snap page5
   expect_share "OK on the left" page5 -100 -150 180 40 "$NAVY" 0.4 1
   expect_share "Cancel on the right" page5 100 -150 180 40 "$NAVY" 0.4 1
   local ok cancel

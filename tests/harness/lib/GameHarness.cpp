@@ -117,6 +117,15 @@ bool GameHarness::enterGame(const GameSetup& s) {
     return room.connectGrace <= 0.0f && game() != nullptr;
 }
 
+void GameHarness::clickAt(float px, float py) {
+    mouse(px, py, 0);
+    play(1);
+    mouse(px, py, plat::MouseLeft);
+    play(2);
+    mouse(px, py, 0);
+    play(1);
+}
+
 void GameHarness::injectFrom(int slot, const GamePacket& packet) {
     plat::NullUdpSocket* socket = sockets.socketOnPort(1337);
     if (!socket) return;

@@ -49,6 +49,9 @@ public:
     void heartbeatsFromPeers();
     // Frames with the other players' heartbeats once every half second.
     void play(int frames);
+    // A left click at a back-buffer pixel as a button takes it: a frame over
+    // it, two frames held (a press reads as held from its second), let go.
+    void clickAt(float px, float py);
     // What this peer sent since the last clearSent, of one type.
     std::vector<GamePacket> sentOfType(PacketType type) const;
     void clearSent() { sockets.clearSent(); }
