@@ -27,17 +27,6 @@ constexpr int kHealBeamSkill = 40, kHealBurstSkill = 41;
 // The size a growing area settles at: its circle drawn on 78 % of the frame.
 float settledScale(const Projectile& p) { return 2.0f * p.radius / (p.sprite->frameWidth * 0.78125f); }
 
-// Heals by `amount` from 0 when crippled; the local player's hero tells the others.
-void healHero(Human& hero, float amount, bool local) {
-    float hp = hero.getHP() + amount;
-    if (local) {
-        hero.setHPAndSync(hp);
-    } else {
-        hero.setHP(hp);
-    }
-    spawnDamagePopup(PopupHealing, popupNumber(amount), nullptr, hero.getX(), hero.getY());
-}
-
 // --- Innoculate -------------------------------------------------------------------
 
 void setupInnoculate(Projectile& p) {
