@@ -88,6 +88,15 @@ void pulseTwice(Projectile& p, float) {
 
 void holdStun(LivingThings& o, bool hero, float seconds) { o.applyStatusEffect(hero ? 2 : 1, seconds, 0.0f); }
 
+void heroBuffMarker(Projectile& p) {
+    look(p, 20, 64, 64, 0, 0.4f);
+    p.sprite->active = false;
+    p.hitsHeroes = true;
+    p.collisionFlags = 7;
+    p.radius = 8.0f;
+    p.life = 16.0f;
+}
+
 void healHero(Human& hero, float amount, bool local) {
     float hp = hero.getHP() + amount;
     if (local) {

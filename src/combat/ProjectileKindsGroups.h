@@ -45,6 +45,9 @@ void stepPhase(Projectile& p);
 void pulseTwice(Projectile& p, float dt);
 // Applies the stun that holds a seized object: 2 for a hero, 1 for an enemy.
 void holdStun(LivingThings& o, bool hero, float seconds);
+// The small hidden marker a buff on one hero stands on (Rapid, Reverse): it
+// touches heroes and acts once in its first update.
+void heroBuffMarker(Projectile& p);
 // Heals by `amount` from 0 when crippled, with a heal number; the local
 // player's hero tells the others.
 void healHero(Human& hero, float amount, bool local);

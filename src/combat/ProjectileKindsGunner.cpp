@@ -130,12 +130,7 @@ void updateJump(Projectile& p, float dt) {
 
 void setupRapid(Projectile& p) {
     p.talentLevel = projectileTalentLevel(p.owner, TalentRapid);
-    look(p, 20, 64, 64, 0, 0.4f);
-    p.sprite->active = false;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.radius = 8.0f;
-    p.life = 16.0f;
+    heroBuffMarker(p);
 }
 
 void updateRapid(Projectile& p, float) {

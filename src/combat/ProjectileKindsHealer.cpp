@@ -246,12 +246,7 @@ void healBlastHitHero(Projectile& p, Human& hero, const HeroContact& c) {
 
 void setupReverse(Projectile& p) {
     p.talentLevel = projectileTalentLevel(p.owner, TalentReverse);
-    look(p, 20, 64, 64, 0, 0.4f);
-    p.sprite->active = false;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.radius = 8.0f;
-    p.life = 16.0f;
+    heroBuffMarker(p);
 }
 
 void updateReverse(Projectile& p, float) {
