@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstddef>
 
+#include "combat/Hits.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileKindsGroups.h"
 #include "combat/TalentAttributes.h"
 #include "combat/TalentProfile.h"
+#include "engine/DamageNumbers.h"
 #include "world/Hooks.h"
+#include "world/Human.h"
 #include "world/LivingThings.h"
 
 namespace {
@@ -17,6 +20,8 @@ ProjectileKindTable buildTable() {
     ProjectileKindTable table{};
     addKnightKinds(table);
     addHealerKinds(table);
+    addGunnerKinds(table);
+    addMageKinds(table);
     addEnemyKinds(table);
     addSupportKinds(table);
     return table;
@@ -82,5 +87,24 @@ void pulseTwice(Projectile& p, float) {
 }
 
 void holdStun(LivingThings& o, bool hero, float seconds) { o.applyStatusEffect(hero ? 2 : 1, seconds, 0.0f); }
+
+void heroBuffMarker(Projectile& p) {
+    look(p, 20, 64, 64, 0, 0.4f);
+    p.sprite->active = false;
+    p.hitsHeroes = true;
+    p.collisionFlags = 7;
+    p.radius = 8.0f;
+    p.life = 16.0f;
+}
+
+void healHero(Human& hero, float amount, bool local) {
+    float hp = hero.getHP() + amount;
+    if (local) {
+        hero.setHPAndSync(hp);
+    } else {
+        hero.setHP(hp);
+    }
+    spawnDamagePopup(PopupHealing, popupNumber(amount), nullptr, hero.getX(), hero.getY());
+}
 
 }  // namespace kinds

@@ -7,6 +7,7 @@
 #include "combat/ProjectileKinds.h"
 #include "engine/Vec2.h"
 
+class Human;
 class LivingThings;
 
 constexpr int kProjectileKindCount = 77;
@@ -16,6 +17,10 @@ using ProjectileKindTable = std::array<ProjectileKindOps, kProjectileKindCount>;
 void addKnightKinds(ProjectileKindTable& table);
 // The Healer's skills (28-34).
 void addHealerKinds(ProjectileKindTable& table);
+// The Gunner's skills (35-39).
+void addGunnerKinds(ProjectileKindTable& table);
+// The Mage's skills (40-49).
+void addMageKinds(ProjectileKindTable& table);
 // Enemy and turret attacks (5-18, 21, 22) and the hero rows of 19 and 20.
 void addEnemyKinds(ProjectileKindTable& table);
 // Revive bar, essence markers, Ping, regeneration (51-53, 75, 76).
@@ -40,5 +45,11 @@ void stepPhase(Projectile& p);
 void pulseTwice(Projectile& p, float dt);
 // Applies the stun that holds a seized object: 2 for a hero, 1 for an enemy.
 void holdStun(LivingThings& o, bool hero, float seconds);
+// The small hidden marker a buff on one hero stands on (Rapid, Reverse): it
+// touches heroes and acts once in its first update.
+void heroBuffMarker(Projectile& p);
+// Heals by `amount` from 0 when crippled, with a heal number; the local
+// player's hero tells the others.
+void healHero(Human& hero, float amount, bool local);
 
 }  // namespace kinds

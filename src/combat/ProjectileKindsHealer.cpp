@@ -27,17 +27,6 @@ constexpr int kHealBeamSkill = 40, kHealBurstSkill = 41;
 // The size a growing area settles at: its circle drawn on 78 % of the frame.
 float settledScale(const Projectile& p) { return 2.0f * p.radius / (p.sprite->frameWidth * 0.78125f); }
 
-// Heals by `amount` from 0 when crippled; the local player's hero tells the others.
-void healHero(Human& hero, float amount, bool local) {
-    float hp = hero.getHP() + amount;
-    if (local) {
-        hero.setHPAndSync(hp);
-    } else {
-        hero.setHP(hp);
-    }
-    spawnDamagePopup(PopupHealing, popupNumber(amount), nullptr, hero.getX(), hero.getY());
-}
-
 // --- Innoculate -------------------------------------------------------------------
 
 void setupInnoculate(Projectile& p) {
@@ -257,12 +246,7 @@ void healBlastHitHero(Projectile& p, Human& hero, const HeroContact& c) {
 
 void setupReverse(Projectile& p) {
     p.talentLevel = projectileTalentLevel(p.owner, TalentReverse);
-    look(p, 20, 64, 64, 0, 0.4f);
-    p.sprite->active = false;
-    p.hitsHeroes = true;
-    p.collisionFlags = 7;
-    p.radius = 8.0f;
-    p.life = 16.0f;
+    heroBuffMarker(p);
 }
 
 void updateReverse(Projectile& p, float) {

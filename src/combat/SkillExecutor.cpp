@@ -1,5 +1,6 @@
 #include "combat/SkillExecutor.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "combat/Casting.h"
@@ -198,6 +199,122 @@ Projectile* healerSkill(const Cast& c) {
     return p;
 }
 
+Projectile* gunnerSkill(const Cast& c) {
+    Projectile* p = nullptr;
+    switch (c.r.skillId) {
+    case 45:  // Blast
+        p = c.spawn(35, c.origin(), c.aimVector());
+        play(SoundId::GunnerExplosiveShot);
+        c.essenceOnCaster();
+        break;
+    case 46:  // Blast follow-up area
+        p = c.spawn(36, c.origin(), kNone);
+        break;
+    case 47:  // Pierce
+        p = c.spawn(37, c.origin(), c.aimVector());
+        play(SoundId::GunnerPiercingShot);
+        c.essenceOnCaster();
+        break;
+    case 48:  // Jump
+        p = c.spawn(38, c.origin(), c.aimVector());
+        play(SoundId::GunnerRocketJump);
+        c.essenceOnCaster();
+        break;
+    default:  // 49 Rapid
+        p = c.spawn(39, c.origin(), kNone);
+        p->anchor = ObjectRef::hero(c.r.casterId);
+        play(SoundId::GunnerSpree);
+        c.essenceOnCaster();
+        break;
+    }
+    return p;
+}
+
+// A Shield's release: it ends, and its charges fan toward the aim from
+// +22.5 to -22.5 degrees. The sound plays even with no Shield to release.
+Projectile* releaseShield(const Cast& c) {
+    const CastRecord& r = c.r;
+    Projectile* shield = nullptr;
+    for (auto& q : projectileList())
+        if (q->kind == 40 && q->owner == r.casterId && q->life > 0.0f) {
+            shield = q.get();
+            break;
+        }
+    Projectile* first = nullptr;
+    if (shield) {
+        shield->end();
+        const int n = shield->phase;
+        const Vec2 v = c.aimVector();
+        const float spread = n == 1 ? 0.0f : 0.3926991f;
+        for (int i = 0; i < n; ++i) {
+            const float a = spread - (n > 1 ? 2.0f * spread * static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f);
+            const float cs = std::cos(a), sn = std::sin(a);
+            Projectile* orb = c.spawn(41, c.origin(), {v.x * cs - v.y * sn, v.x * sn + v.y * cs});
+            orb->extra = 0;
+            if (!first) first = orb;
+        }
+    }
+    play(SoundId::MageShieldRelease);
+    return first;
+}
+
+Projectile* mageSkill(const Cast& c) {
+    const CastRecord& r = c.r;
+    Projectile* p = nullptr;
+    switch (r.skillId) {
+    case 50:  // Shield: its charges come later, so the pool starts empty
+        p = c.spawn(40, c.origin(), kNone);
+        p->anchor = ObjectRef::hero(r.casterId);
+        if (Human* hero = c.caster()) hero->applyStatusEffect(46, p->life, static_cast<float>(p->phase) * p->damage);
+        play(SoundId::MageShield);
+        c.essenceOnCaster();
+        break;
+    case 51:
+        return releaseShield(c);
+    case 52:  // Chain Nova
+        p = c.spawn(42, c.origin(), c.aimVector());
+        if (findEnemy(r.targetId)) p->target = ObjectRef::enemy(r.targetId);
+        play(SoundId::MageFrostNovaCast);
+        c.essenceOnCaster();
+        break;
+    case 53:  // frost burst, with a lingering field at the top level
+        p = c.spawn(43, c.origin(), kNone);
+        spawnEffect(14, c.origin(), kNone, 0);
+        play(SoundId::MageFrostHit);
+        if (p->talentLevel == 2) c.spawn(44, c.origin(), kNone);
+        break;
+    case 54:  // Vortex
+        p = c.spawn(45, c.origin(), kNone);
+        c.essenceOnCaster();
+        break;
+    case 55:  // Vortex area
+        p = c.spawn(46, c.origin(), kNone);
+        play(SoundId::MageVortex);
+        spawnEffect(23, c.origin(), kNone, p->talentLevel);
+        spawnEffect(24, c.origin(), kNone, p->talentLevel);
+        break;
+    case 56:  // life-steal orb, back to its Mage
+        p = c.spawn(47, c.origin(), kNone);
+        p->anchor = ObjectRef::hero(r.casterId);
+        break;
+    case 57: {  // Flames
+        Human* mage = c.target();
+        if (mage) {
+            p = c.spawn(48, mage->getPosition(), kNone);
+            p->anchor = ObjectRef::hero(r.targetId);
+            mage->busy = true;
+        }
+        c.essence(mage, r.targetId);
+        break;
+    }
+    default:  // 58 flame particle
+        p = c.spawn(49, c.origin(), c.aimVector());
+        play(SoundId::MageFlames, 0.8f);
+        break;
+    }
+    return p;
+}
+
 // One of five slime voices, louder than the heroes' sounds.
 void enemySound() { playSound(static_cast<int>(SoundId::SlimeAtt) + rand15() % 5, 1, 2.0f); }
 
@@ -383,6 +500,8 @@ Projectile* executeSkill(const CastRecord& record) {
     if ((id >= 5 && id <= 15) || (id >= 23 && id <= 26) || id == 28) return enemyAttack(c);
     if (id >= 34 && id <= 37) return knightSkill(c);
     if (id >= 38 && id <= 44) return healerSkill(c);
+    if (id >= 45 && id <= 49) return gunnerSkill(c);
+    if (id >= 50 && id <= 58) return mageSkill(c);
     if (id >= 60 && id <= 63) return revive(c);
     if (id == 83) return c.spawn(75, c.origin(), kNone);  // Ping
     if (id >= 85 && id <= 89) return itemEffect(c);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "combat/Projectile.h"
+#include "combat/TalentAttributes.h"
 #include "engine/Camera.h"
 #include "engine/PlaceholderScreen.h"
 #include "engine/ScreenManager.h"
@@ -181,6 +183,26 @@ TEST_F(DrawnWorld, EveryVisualEffect) {
     }
     freeEffectPools();
     EXPECT_GT(drawn.uses.size(), 20u);
+    EXPECT_EQ(drawn.faults(), "");
+}
+
+TEST_F(DrawnWorld, GunnerAndMageSkillKinds) {
+    if (!artGenerated()) GTEST_SKIP() << "art not generated";
+    ASSERT_TRUE(loadTalentAttributes("data/savedata/TalentAttributes.txt"));
+    initEffectPools();
+    DrawnUses drawn;
+    for (int kind = 35; kind <= 49; ++kind) {
+        for (int i = 0; i < 4; ++i) {  // the flame particle picks one of two frames
+            Projectile* p = spawnProjectile(kind, 0, 0, 0, 100, 50, 1.0f, 0);
+            drawn.add(*p->sprite);
+        }
+        projectileState().reset();
+    }
+    // The frames the Shield shows for one to five charges, and its orb's loop.
+    for (int frame = 10; frame <= 14; ++frame) drawn.uses.insert({20, 192, 192, frame});
+    for (int frame : animationFrames(89)) drawn.uses.insert({20, 64, 64, frame});
+    freeEffectPools();
+    EXPECT_GE(drawn.uses.size(), 12u);
     EXPECT_EQ(drawn.faults(), "");
 }
 

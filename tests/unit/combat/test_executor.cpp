@@ -32,6 +32,21 @@ TEST_F(ExecutorTest, EachBranchSpawnsItsKindsInOrder) {
         {42, 0, 2, {32, 52}},
         {43, 0, 2, {33, 53}},
         {44, 0, 0, {34}},
+        {45, 0, 0, {35, 53}},
+        {46, 0, 0, {36}},
+        {47, 0, 0, {37, 53}},
+        {48, 0, 0, {38, 52}},
+        {49, 0, 0, {39, 52}},
+        {50, 0, 0, {40, 52}},
+        {51, 0, 0, {}},  // no Shield to release
+        {52, 0, 0, {42, 52}},
+        {53, 0, 0, {43}},
+        {54, 0, 0, {45, 53}},
+        {55, 0, 0, {46}},
+        {56, 0, 0, {47}},
+        {57, 0, 2, {48, 53}},  // on the hero of targetId
+        {57, 0, 7, {}},        // none there: only the bar moves
+        {58, 0, 0, {49}},
         {83, 3, 0, {75}},
         {88, 0, 0, {76}},
         {43, 0, 7, {53}},  // no hero outside 0..3: only the bar and its marker
@@ -45,7 +60,7 @@ TEST_F(ExecutorTest, EachBranchSpawnsItsKindsInOrder) {
 }
 
 TEST_F(ExecutorTest, SkillsWithoutAnEntryDoNothing) {
-    for (int skill : {-1, 16, 17, 18, 22, 45, 50, 59, 64, 84, 90, 1000}) {
+    for (int skill : {-1, 16, 17, 18, 22, 59, 64, 65, 82, 84, 90, 1000}) {
         Projectile* p = run(castOf(skill, 0, 0, {10, 20}, {30, 40}));
         EXPECT_EQ(p, nullptr) << skill;
         EXPECT_TRUE(projectileList().empty()) << skill;

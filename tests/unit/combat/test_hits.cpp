@@ -266,8 +266,8 @@ TEST_F(EnemyHits, AChainNovaHopsToTheNearestLivingEnemyWithinReach) {
     hitEnemy(first, *nova);
     EXPECT_FLOAT_EQ(first.hp, 960.0f);
     EXPECT_LE(nova->life, 0.0f);
-    ASSERT_EQ(kinds(), (std::vector<int>{42, 42}));
-    Projectile* hop = nth(1);
+    ASSERT_EQ(kinds(), (std::vector<int>{42, 43, 42}));  // the burst, then the hop
+    Projectile* hop = nth(2);
     EXPECT_EQ(hop->target, ObjectRef::enemy(nearer.networkId));
     EXPECT_EQ(hop->extra, 1);
     EXPECT_EQ(hop->owner, 0);
@@ -282,8 +282,9 @@ TEST_F(EnemyHits, AChainNovaHopsToTheNearestLivingEnemyWithinReach) {
     // Without hops left it only bursts.
     Projectile* last = spawnProjectile(42, 0, 0, 0, 1, 0, 1.0f, 0);
     last->life = 1;
+    last->extra = 0;
     hitEnemy(first, *last);
-    EXPECT_EQ(kinds().size(), 3u);
+    EXPECT_EQ(kinds(), (std::vector<int>{42, 43, 42, 42, 43}));
 }
 
 TEST_F(EnemyHits, FlamesHopOnceAlongAChainThatNeverReturns) {
