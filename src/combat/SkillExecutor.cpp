@@ -13,6 +13,7 @@
 #include "engine/VisualEffects.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -385,6 +386,10 @@ Projectile* executeSkill(const CastRecord& record) {
     if (id >= 38 && id <= 44) return healerSkill(c);
     if (id >= 60 && id <= 63) return revive(c);
     if (id == 83) return c.spawn(75, c.origin(), kNone);  // Ping
+    if (id == kSpikeTriggerSkill) {
+        runSpikeTrigger(record.targetId);
+        return nullptr;
+    }
     if (id >= 85 && id <= 89) return itemEffect(c);
     return nullptr;  // no effect, or a skill whose world is not in the game yet
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The world's calls into parts of the game that are built elsewhere (casting,
-// the game world, chat, traps, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
+// the game world, chat, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
 // empty slot does the harmless default so the world runs headless in tests.
 
 #include <cstdint>
@@ -17,14 +17,6 @@ class TriggerObject;
 struct GamePacket;
 
 enum Affinity : int { AffinityNeutral = 0, AffinityBlack = 1, AffinityWhite = 2 };
-
-// A trap as the level writer sees it.
-struct TrapInfo {
-    float x = 0, y = 0;
-    int kind = 0;
-    float phase = 0;
-    unsigned mask = 0;
-};
 
 struct CastRequest {
     int skillId = 0;
@@ -56,10 +48,7 @@ struct WorldHooks {
     // Enemies (host side of spawners).
     std::function<int(int kind, Vec2 position, int affinity)> spawnEnemy;  // network id, <0 none
     std::function<bool(int networkId)> enemyAlive;
-    // Traps live in a global list owned elsewhere.
-    std::function<void(Vec2 position, int kind, float phase, unsigned mask)> createTrap;
-    std::function<std::vector<TrapInfo>()> listTraps;
-    std::function<void()> clearTraps;
+    std::function<void()> clearTraps;  // going: the in-game teardown calls the trap list
     // Spawn zones of the level events.
     std::function<void(TriggerObject*)> registerSpawnZone;
     std::function<void()> clearSpawnZones;

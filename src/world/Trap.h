@@ -60,12 +60,6 @@ private:
     void updateField(float dt);
 };
 
-// A trap as the level writer sees it.
-struct TrapListEntry {
-    Trap* trap = nullptr;
-    bool saved = false;  // its sprite is in use and active
-};
-
 struct TrapState {
     std::vector<std::unique_ptr<Trap>> traps;  // creation order
     int nextTrapId = kFirstTrapId;             // never reset between games
@@ -85,6 +79,8 @@ Trap* spawnTrap(Vec2 position, int kind, int id, float phase, unsigned mask);
 void removeTrap(int id);
 // The last trap of the list with that id, or null.
 Trap* findTrap(int id);
+// A trap the level saver writes: the editor's hidden palette traps are not.
+inline bool isSavedTrap(const Trap& trap) { return trap.isInUse() && trap.isActive(); }
 // The editor's removal: out of the list and deleted, no message.
 void deleteTrap(Trap* trap);
 // Deletes every trap and forgets this game's ids.
