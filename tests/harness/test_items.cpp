@@ -280,4 +280,40 @@ TEST(Items, AltarPickerTakesTheItemIntoNoInventory) {
     EXPECT_EQ(inv::inventoryState().slots[1], NONE);
 }
 
+// Ten games in a row as host and as client, each with drops landing,
+// shards glowing, claims pending and a tooltip up when the game is left: the
+// teardown leaves no item, claim or inventory button behind (the sanitizers
+// watch every cycle).
+TEST(Items, TenGamesWithItemsInFlightAtEverySwitch) {
+    GameHarness h;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        const int local = cycle % 2;
+        ASSERT_TRUE(h.enterGame(players(2, local))) << cycle;
+        const Vec2 at = heroAt() + Vec2{150, 0};
+        if (local == 0) {
+            spawnItem(at, SpawnerShard_ONE, true);
+            h.injectFrom(1, makeGamePacket(h.setup.roomId, ItemDropMsg{at.x, at.y, POTION, true}));
+        } else {
+            h.injectFrom(0, makeGamePacket(h.setup.roomId,
+                                           ItemSpawnMsg{at.x, at.y, SpawnerShard_ONE, 40000 + cycle, true}));
+        }
+        h.play(50);
+        clickWorld(h, at);
+        h.play(5);
+        for (auto& item : itemState().items) pickUpItem(item->netId);
+        Vec2 slot{-281.6f, -339.456f};
+        h.mouse(512.0f + slot.x, 384.0f - slot.y, 0);
+        h.play(2);
+        h.keyDown('1');
+        h.play(1);
+        h.keyUp('1');
+        createItem(HyperspeedPotion, at, 50000 + cycle, false, true);  // still bouncing at the switch
+        ASSERT_TRUE(h.switchTo(ScreenIdLobby)) << cycle;
+        EXPECT_TRUE(itemState().items.empty());
+        EXPECT_TRUE(itemState().pendingClaims.empty());
+        EXPECT_FALSE(inv::inventoryState().icons[0]);
+        EXPECT_TRUE(inv::inventoryState().hudRects.empty());
+    }
+}
+
 }  // namespace
