@@ -1,6 +1,6 @@
 #pragma once
-// The in-game screen's calls into parts that come later (traps, level
-// events, objectives, the tutorial). An empty slot does the harmless default
+// The in-game screen's calls into parts that come later (level events,
+// objectives, the tutorial). An empty slot does the harmless default
 // noted beside it, so a game runs without them.
 
 #include <functional>
@@ -10,8 +10,6 @@
 class Human;
 
 struct GameHooks {
-    // Traps.
-    std::function<void(float)> updateTraps;
     // Level events and objectives of a level number.
     std::function<void(int levelNumber)> buildLevelEvents, loadObjectives;
     std::function<void(float)> updateLevelEvents, updateObjectives;

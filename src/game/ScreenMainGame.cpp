@@ -36,6 +36,7 @@
 #include "world/Environment.h"
 #include "world/Human.h"
 #include "world/NavGrid.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ void ScreenMainGame::tearDown() {
     heroInputHooks().spawnItem = nullptr;
     cursorHooks().scanItems = nullptr;
     gameHooks().drawItemTooltip = nullptr;
-    if (auto& clearTraps = worldHooks().clearTraps) clearTraps();
+    clearTraps();
 
     removeGameHooks();
     gameWorld().clearGame();
@@ -308,7 +309,7 @@ void ScreenMainGame::update(float dt) {
 
     // 12.
     updateItems(step);
-    callIf(g.updateTraps, step);
+    updateTraps(step);
     updateProjectiles(step);
     updateDamagePopups(step);
     updateGameInterface(*this, step);
