@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/ZeltaXMLWrapper.h"
+#include "net/PlayerSlots.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
 
@@ -182,7 +183,9 @@ bool LevelFile::load(int levelId, bool withSprites) {
         maxY = std::fmax(maxY, y);
     });
 
-    if (hookLocalSlot() == 0) {
+    // The host's traps reach the clients as messages. The in-game screen loads
+    // its level before it sets the world's hooks, so the room's slot counts too.
+    if (hookLocalSlot() == 0 && roomState().localSlot == 0) {
         forEachObject(xml, "TRAPS", [&](ObjectReader r, const Values&) {
             float x = r.coordinate(0), y = r.coordinate(1);
             int kind = static_cast<int>(std::trunc(r.number(2, 1.0f, 5.999f)));

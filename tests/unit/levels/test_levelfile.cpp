@@ -12,6 +12,7 @@
 #include "engine/ZeltaXMLWrapper.h"
 #include "levels/LevelFile.h"
 #include "net/GameMessages.h"
+#include "net/PlayerSlots.h"
 #include "world/Environment.h"
 
 namespace {
@@ -135,6 +136,13 @@ TEST_F(LevelFileTest, EveryGroupRoundTrips) {
     created.clear();
     Environment client(0, 0, 0);
     LevelFile(&client).load(kRoundTrip, false);
+    EXPECT_TRUE(created.empty());
+    // The in-game screen loads before it sets the hooks: the room's slot says client too.
+    worldHooks().localSlot = nullptr;
+    roomState().localSlot = 2;
+    Environment early(0, 0, 0);
+    LevelFile(&early).load(kRoundTrip, false);
+    roomState().localSlot = 0;
     EXPECT_TRUE(created.empty());
 }
 
