@@ -48,7 +48,6 @@ struct WorldHooks {
     // Enemies (host side of spawners).
     std::function<int(int kind, Vec2 position, int affinity)> spawnEnemy;  // network id, <0 none
     std::function<bool(int networkId)> enemyAlive;
-    std::function<void()> clearTraps;  // going: the in-game teardown calls the trap list
     // Spawn zones of the level events.
     std::function<void(TriggerObject*)> registerSpawnZone;
     std::function<void()> clearSpawnZones;

@@ -87,4 +87,26 @@ TEST(TrapsInGame, AClientTakesTrapsAndSpikeTriggersFromTheHostOnly) {
         }
 }
 
+// Ten games as a client with traps raised and fields at work at every switch:
+// each game starts with no trap and takes the host's ids afresh.
+TEST(TrapsInGame, TenClientGamesLeaveNoTrapBehind) {
+    GameHarness h;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        ASSERT_TRUE(h.enterGame(players(2, 1))) << cycle;
+        ASSERT_TRUE(trapState().traps.empty()) << cycle;
+        const Vec2 at = h.game()->localHero->getPosition();
+        for (int kind = TrapSpikes; kind <= TrapFieldFading; ++kind)
+            h.injectFrom(0, makeGamePacket(h.setup.roomId, TrapCreateMsg{at.x, at.y, 0, kind, 30000 + kind, 15}));
+        h.play(2);  // casts are taken before traps in a frame
+        h.injectFrom(0, makeSkillCastPacket(makeCastRecord(kSpikeTriggerSkill, 30001, kTrapCasterId, 1, at.x, at.y,
+                                                           at.x, at.y, 0)));
+        h.play(30);
+        ASSERT_EQ(trapState().traps.size(), 5u) << cycle;
+        EXPECT_TRUE(findTrap(30001)->triggered) << cycle;
+        ASSERT_TRUE(h.switchTo(ScreenIdLobby)) << cycle;
+        EXPECT_TRUE(trapState().traps.empty()) << cycle;
+        EXPECT_TRUE(trapState().createdIds.empty()) << cycle;
+    }
+}
+
 }  // namespace
