@@ -32,6 +32,11 @@ TEST(ItemDescriptions, MissingFileLeavesEveryTooltipMissing) {
     std::map<int, inv::ItemDesc> m;
     EXPECT_FALSE(inv::loadItemDescriptions("./data/levels/ItemsData/NoSuchFile.txt", m));
     EXPECT_TRUE(m.empty());
+    inv::inventoryState().reset();
+    inv::inventoryState().tooltipTitle = "stale";
+    inv::itemTooltipText(ScrollOfRegen);
+    EXPECT_EQ(inv::inventoryState().tooltipName, "Missing Item Tag");
+    EXPECT_EQ(inv::inventoryState().tooltipTitle, "");
 }
 
 // Visible characters of a line, the colour marks left out; false on an
