@@ -14,6 +14,7 @@
 #include "engine/VisualEffects.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -504,6 +505,10 @@ Projectile* executeSkill(const CastRecord& record) {
     if (id >= 50 && id <= 58) return mageSkill(c);
     if (id >= 60 && id <= 63) return revive(c);
     if (id == 83) return c.spawn(75, c.origin(), kNone);  // Ping
+    if (id == kSpikeTriggerSkill) {
+        runSpikeTrigger(record.targetId);
+        return nullptr;
+    }
     if (id >= 85 && id <= 89) return itemEffect(c);
     return nullptr;  // no effect, or a skill whose world is not in the game yet
 }

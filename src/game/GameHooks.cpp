@@ -2,6 +2,7 @@
 
 #include "game/Cursor.h"
 #include "game/Hud.h"
+#include "game/Inventory.h"
 
 GameHooks& gameHooks() {
     static GameHooks hooks;
@@ -13,10 +14,7 @@ bool hookTutorialActive() {
     return h.tutorialActive ? h.tutorialActive() : false;
 }
 
-bool hookIsOverHudRect(Vec2 screenPoint) {
-    auto& h = gameHooks();
-    return h.isOverHudRect ? h.isOverHudRect(screenPoint) : false;
-}
+bool hookIsOverHudRect(Vec2 screenPoint) { return Self::Inventory::isOverHudRect(screenPoint); }
 
 int hookCursorTarget() { return cursorTarget(); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The in-game screen's calls into parts that come later (items, traps, level
-// events, objectives, the tutorial, the inventory). An empty slot does the
-// harmless default noted beside it, so a game runs without them.
+// The in-game screen's calls into parts that come later (level events,
+// objectives, the tutorial). An empty slot does the harmless default
+// noted beside it, so a game runs without them.
 
 #include <functional>
 
@@ -10,9 +10,6 @@
 class Human;
 
 struct GameHooks {
-    // Items and traps.
-    std::function<void(float)> updateItems, updateTraps;
-    std::function<void()> clearItems;
     // Level events and objectives of a level number.
     std::function<void(int levelNumber)> buildLevelEvents, loadObjectives;
     std::function<void(float)> updateLevelEvents, updateObjectives;
@@ -21,10 +18,6 @@ struct GameHooks {
     std::function<bool()> tutorialActive;
     std::function<void(float)> updateTutorial;
     std::function<void()> endTutorial, drawTutorialText;
-    // The inventory. Unset: no HUD rect under the mouse.
-    std::function<void()> buildInventory, destroyInventory;
-    std::function<void(float)> updateInventory;
-    std::function<bool(Vec2 screenPoint)> isOverHudRect;
     // Drawn by the HUD over its sprites: the objectives panel and the item
     // tooltip. Unset: nothing drawn.
     std::function<void()> drawObjectives, drawItemTooltip;
@@ -33,7 +26,7 @@ struct GameHooks {
 };
 GameHooks& gameHooks();
 
-// Wrappers with the defaults above.
+// Wrappers with the defaults above; the inventory's HUD rects.
 bool hookTutorialActive();
 bool hookIsOverHudRect(Vec2 screenPoint);
 // The cursor's results of this frame and whether the HUD's end panel shows.

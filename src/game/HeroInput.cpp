@@ -16,6 +16,7 @@
 #include "world/Environment.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -300,9 +301,7 @@ void runDebugRow(const DebugRow& r, Human& hero, Vec2 mouse) {
     const bool control = isKeyHeld(vk::Control);
     switch (r.action) {
         case DebugAction::KnockBack: hero.knockBack = unit(hero.getPosition() - mouse) * 1600.0f; break;
-        case DebugAction::Trap:
-            if (hooks.createTrap) hooks.createTrap(mouse, r.kind, 0.0f, r.mask);
-            break;
+        case DebugAction::Trap: createTrap(mouse, r.kind, 0.0f, r.mask); break;
         case DebugAction::Enemy: {
             const int affinity = r.affinity ? r.affinity : (control ? AffinityWhite : AffinityBlack);
             if (hooks.spawnEnemy) hooks.spawnEnemy(r.kind, mouse, affinity);

@@ -24,6 +24,8 @@
 #include "game/GameWorld.h"
 #include "game/HeroInput.h"
 #include "game/Hud.h"
+#include "game/Inventory.h"
+#include "game/Item.h"
 #include "levels/LevelFile.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
@@ -34,6 +36,7 @@
 #include "world/Environment.h"
 #include "world/Human.h"
 #include "world/NavGrid.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -68,6 +71,17 @@ void applyCounterBonus(Human& hero, const TalentProfile* profile) {
 void place(Human& hero, Vec2 p) {
     hero.sprite->x = p.x;
     hero.sprite->y = p.y;
+}
+
+// The enemy drops, the debug drops, the cursor's item scan and the HUD's
+// tooltip reach the items through their seams.
+void installItemSeams() {
+    enemyManager().spawnItem = [](Vec2 p, int kind) { spawnItem(p, static_cast<ItemKind>(kind), true); };
+    heroInputHooks().spawnItem = [](Vec2 p, int kind) {
+        requestItemDrop(static_cast<ItemKind>(kind), true, p.x, p.y);
+    };
+    cursorHooks().scanItems = [](Vec2 mouse, bool canPick) { return scanItemsAt(mouse, canPick); };
+    gameHooks().drawItemTooltip = [] { Self::Inventory::drawItemTooltip(); };
 }
 
 void callIf(const std::function<void()>& f) {
@@ -173,7 +187,9 @@ ScreenMainGame::ScreenMainGame() {
     if (auto& f = gameHooks().loadObjectives) f(levelNumber);
     if (auto& f = gameHooks().buildLevelEvents) f(levelNumber);
     buildGameInterface(*this);
-    callIf(gameHooks().buildInventory);
+    installItemSeams();
+    Self::Inventory::buildInventory();
+    Self::Inventory::resetHudRects();
 
     // 13.
     gameOverTimer = 0.0f;
@@ -205,13 +221,17 @@ void ScreenMainGame::tearDown() {
     clearProjectiles();
     clearDamagePopups();
     callIf(g.destroyObjectives);
-    callIf(g.destroyInventory);
+    Self::Inventory::destroyInventory();
     // A particle owns its screen-space sprite and the interface only links
     // it, so the effects go before the interface.
     freeEffectPools();
     destroyGameInterface(*this);
-    callIf(g.clearItems);
-    if (auto& clearTraps = worldHooks().clearTraps) clearTraps();
+    clearItems();
+    enemyManager().spawnItem = nullptr;
+    heroInputHooks().spawnItem = nullptr;
+    cursorHooks().scanItems = nullptr;
+    gameHooks().drawItemTooltip = nullptr;
+    clearTraps();
 
     removeGameHooks();
     gameWorld().clearGame();
@@ -237,7 +257,7 @@ void ScreenMainGame::update(float dt) {
 
     // 1-2.
     updateCursor();
-    callIf(g.updateInventory, dt);
+    Self::Inventory::updateInventory(dt);
     if (clickCooldown > 0.0f) clickCooldown -= dt;
 
     // 3. Local input, held by a fade and by the overlay of the start grace.
@@ -288,8 +308,8 @@ void ScreenMainGame::update(float dt) {
     }
 
     // 12.
-    callIf(g.updateItems, step);
-    callIf(g.updateTraps, step);
+    updateItems(step);
+    updateTraps(step);
     updateProjectiles(step);
     updateDamagePopups(step);
     updateGameInterface(*this, step);

@@ -10,6 +10,7 @@
 
 #include "engine/Camera.h"
 #include "engine/ZeltaXMLWrapper.h"
+#include "net/PlayerSlots.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
 
@@ -182,14 +183,16 @@ bool LevelFile::load(int levelId, bool withSprites) {
         maxY = std::fmax(maxY, y);
     });
 
-    if (hookLocalSlot() == 0) {
+    // The host's traps reach the clients as messages. The in-game screen loads
+    // its level before it sets the world's hooks, so the room's slot counts too.
+    if (hookLocalSlot() == 0 && roomState().localSlot == 0) {
         forEachObject(xml, "TRAPS", [&](ObjectReader r, const Values&) {
             float x = r.coordinate(0), y = r.coordinate(1);
             int kind = static_cast<int>(std::trunc(r.number(2, 1.0f, 5.999f)));
             float phase = r.seconds(3);
             int mask = r.anyInteger(4);
             if (!r.ok()) return;
-            env.addTrap({x, y}, kind, phase, static_cast<unsigned>(mask));
+            env.addTrap({x, y}, kind, phase, static_cast<unsigned>(mask), true);
         });
     }
 
@@ -265,9 +268,11 @@ bool LevelFile::save(int levelId) {
                         {"FrameNum", u2s(t->frame)}, {"Scale", f2s(t->scaleX)}, {"Rotation", f2s(t->angle)},
                         {"ZOrder", u2s(static_cast<unsigned>(t->layer))}});
     }
-    for (const TrapInfo& trap : env.getTrapList()) {
-        group("TRAPS", {{"PositionX", f2s(trap.x)}, {"PositionY", f2s(trap.y)}, {"TrapID", u2s(trap.kind)},
-                        {"TrapTimer", f2s(trap.phase)}, {"SpecialFlags", u2s(trap.mask)}});
+    for (const auto& trap : env.getTrapList()) {
+        if (!isSavedTrap(*trap)) continue;  // the editor's hidden palette traps
+        group("TRAPS", {{"PositionX", f2s(trap->getX())}, {"PositionY", f2s(trap->getY())},
+                        {"TrapID", u2s(trap->getKind())}, {"TrapTimer", f2s(trap->getPhase())},
+                        {"SpecialFlags", u2s(trap->directionMask)}});
     }
     for (const auto& t : env.triggerObjects) {
         xml.beginObject("TRIGGEROBJ");

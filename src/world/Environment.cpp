@@ -25,8 +25,7 @@ Environment::Environment(float left, float right, float bottom)
 }
 
 Environment::~Environment() {
-    auto& hooks = worldHooks();
-    if (hooks.clearTraps) hooks.clearTraps();
+    clearTraps();
     obstacles.clear();
     props.clear();
     triggerObjects.clear();
@@ -68,15 +67,13 @@ void Environment::removeProps(Props* prop) {
     std::erase_if(props, [prop](const auto& p) { return p.get() == prop; });
 }
 
-void Environment::addTrap(Vec2 position, int kind, float phase, unsigned mask) {
-    auto& hooks = worldHooks();
-    if (hooks.createTrap) hooks.createTrap(position, kind, phase, mask);
+Trap* Environment::addTrap(Vec2 position, int kind, float phase, unsigned mask, bool reliable) {
+    return createTrap(position, kind, phase, mask, reliable);
 }
 
-std::vector<TrapInfo> Environment::getTrapList() const {
-    auto& hooks = worldHooks();
-    return hooks.listTraps ? hooks.listTraps() : std::vector<TrapInfo>{};
-}
+void Environment::deleteTrap(Trap* trap) { ::deleteTrap(trap); }
+
+const std::vector<std::unique_ptr<Trap>>& Environment::getTrapList() const { return trapState().traps; }
 
 TriggerObject* Environment::addTriggerObject(Vec2 start, Vec2 end, Vec2 spawn, bool withSprites) {
     triggerObjects.push_back(std::make_unique<TriggerObject>(start, end, spawn, withSprites));
@@ -126,6 +123,12 @@ Props* Environment::findPropsAt(float x, float y) const {
 Obstacle* Environment::findObstacleAt(float x, float y) const {
     for (const auto& o : obstacles)
         if (o->isActive() && frameContains(*o->sprite, x, y)) return o.get();
+    return nullptr;
+}
+
+Trap* Environment::findTrapAt(float x, float y) const {
+    for (const auto& t : trapState().traps)
+        if (t->isActive() && frameContains(*t->sprite, x, y)) return t.get();
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The static world of one loaded level: obstacles, props, trigger objects,
 // ground tiles, a wrap-around background, the player start and the bounds.
+// Traps live in their own global list, which it fronts for.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "world/Hooks.h"
 #include "world/Obstacle.h"
 #include "world/Props.h"
+#include "world/Trap.h"
 
 class Environment {
 public:
@@ -37,8 +39,10 @@ public:
     Props* addProps(int texture, int frameWidth, int frameHeight, int frame, float startX, float startY, float endX,
                     float endY, float scale, uint8_t itemType, int triggerIndex);
     void removeProps(Props* prop);
-    void addTrap(Vec2 position, int kind, float phase, unsigned mask);
-    std::vector<TrapInfo> getTrapList() const;
+    // Traps live in the global trap list; the level's own go reliably too.
+    Trap* addTrap(Vec2 position, int kind, float phase, unsigned mask, bool reliable = false);
+    void deleteTrap(Trap* trap);  // the editor's removal, no message
+    const std::vector<std::unique_ptr<Trap>>& getTrapList() const;
     TriggerObject* addTriggerObject(Vec2 start, Vec2 end, Vec2 spawn, bool withSprites);
     void removeTriggerAt(const Sprite* picked);
     void removeTile(AnimatedSprite* tile);
@@ -52,6 +56,7 @@ public:
     Props* findPropsAt(float x, float y) const;
     Obstacle* findObstacleAt(float x, float y) const;
     AnimatedSprite* findTileAt(float x, float y) const;
+    Trap* findTrapAt(float x, float y) const;
     AnimatedSprite* findTriggerHandleAt(Vec2 point) const;
     TriggerSpawn* findTriggerSpawnAt(Vec2 point) const;
     TriggerObject* findTriggerObjectAt(Vec2 point) const;

@@ -1,6 +1,6 @@
 #pragma once
 // The world's calls into parts of the game that are built elsewhere (casting,
-// the game world, chat, traps, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
+// the game world, chat, enemies, spawn zones, the transport). Each slot is filled by the subsystem that provides it; an
 // empty slot does the harmless default so the world runs headless in tests.
 
 #include <cstdint>
@@ -18,14 +18,6 @@ class TriggerObject;
 struct GamePacket;
 
 enum Affinity : int { AffinityNeutral = 0, AffinityBlack = 1, AffinityWhite = 2 };
-
-// A trap as the level writer sees it.
-struct TrapInfo {
-    float x = 0, y = 0;
-    int kind = 0;
-    float phase = 0;
-    unsigned mask = 0;
-};
 
 // A trap as the level editor handles it: its sprite and the fields it edits.
 struct EditorTrap {
@@ -64,10 +56,6 @@ struct WorldHooks {
     // Enemies (host side of spawners).
     std::function<int(int kind, Vec2 position, int affinity)> spawnEnemy;  // network id, <0 none
     std::function<bool(int networkId)> enemyAlive;
-    // Traps live in a global list owned elsewhere.
-    std::function<void(Vec2 position, int kind, float phase, unsigned mask)> createTrap;
-    std::function<std::vector<TrapInfo>()> listTraps;
-    std::function<void()> clearTraps;
     // The level editor's reach into the trap list: a hidden preview of a kind
     // (never broadcast), a placed trap, the trap under a point, and deleting one.
     std::function<EditorTrap(int kind)> spawnTrapPreview;

@@ -17,6 +17,7 @@
 #include "levels/LevelFile.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -30,16 +31,12 @@ struct Counts {
 };
 
 struct World {
-    std::vector<TrapInfo> traps;
     size_t zones = 0;
     Environment env{-1024, 2048, -768};
 
     World() {
         auto& h = worldHooks();
-        h.createTrap = [this](Vec2 p, int kind, float phase, unsigned mask) {
-            traps.push_back({p.x, p.y, kind, phase, mask});
-        };
-        h.listTraps = [this] { return traps; };
+        h.sendToPeers = [](const GamePacket&) {};
         h.registerSpawnZone = [this](TriggerObject*) { ++zones; };
         h.clearSpawnZones = [this] { zones = 0; };
     }
@@ -47,7 +44,7 @@ struct World {
 
     Counts counts() const {
         Counts c{env.tiles.size(), env.props.size(), env.obstacles.size(), env.triggerObjects.size(), 0,
-                 traps.size()};
+                 trapState().traps.size()};
         for (const auto& t : env.triggerObjects) c.spawns += t->spawns.size();
         return c;
     }

@@ -19,6 +19,7 @@
 #include "world/Hooks.h"
 #include "world/Human.h"
 #include "world/LivingThings.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ protected:
     }
     std::vector<CastRecord> casts() const {
         std::vector<CastRecord> out;
+        // The level's traps cast too: only the players' casts count here.
         for (const GamePacket& p : h.sentOfType(PacketType::SkillCast))
-            if (auto r = decodeSkillCast(p)) out.push_back(*r);
+            if (auto r = decodeSkillCast(p); r && r->casterId != kTrapCasterId) out.push_back(*r);
         return out;
     }
     int castsOf(int skillId) const {

@@ -10,6 +10,8 @@ One line a datagram to UDP port 1337:
     SRC DST killed id=I health=H
     SRC DST balance value=V
     SRC DST ackmsg id=A
+    SRC DST trapcreate ack=A id=I kind=K x=X y=Y phase=P mask=M
+    SRC DST cast caster=C target=T skill=S
 """
 import socket
 import struct
@@ -49,6 +51,12 @@ def main():
             line = f"killed id={i} health={health:.1f}"
         elif kind == 11:
             line = f"balance value={struct.unpack('<f', p[:4])[0]:.2f}"
+        elif kind == 16:
+            x, y, ph, k, i, m = struct.unpack("<fffiii", p[:24])
+            line = f"trapcreate ack={ack} id={i} kind={k} x={x:.1f} y={y:.1f} phase={ph:.2f} mask={m}"
+        elif kind == 4:
+            c, t, sk = struct.unpack("<iii", p[:12])
+            line = f"cast caster={c} target={t} skill={sk}"
         elif kind == 19:
             line = f"ackmsg id={struct.unpack('<i', p[:4])[0]}"
         else:

@@ -107,5 +107,10 @@ LevelBuilder& LevelBuilder::start(float x, float y) {
     return *this;
 }
 
+LevelBuilder& LevelBuilder::trap(float x, float y, int kind, float phase, unsigned mask) {
+    env_.addTrap({x, y}, kind, phase, mask);
+    return *this;
+}
+
 bool LevelBuilder::save(int levelId) { return LevelFile(&env_).save(levelId); }
 

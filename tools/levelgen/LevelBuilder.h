@@ -29,6 +29,8 @@ public:
     LevelBuilder& decoration(float x, float y);  // passable
     LevelBuilder& prop(float x, float y, int frame);
     LevelBuilder& start(float x, float y);
+    // A trap of kind 1..5: phase in seconds, direction mask for turrets.
+    LevelBuilder& trap(float x, float y, int kind, float phase, unsigned mask);
 
     Environment& environment() { return env_; }
     // Writes data/map/level<id>.xml; false when it could not be written.

@@ -23,7 +23,8 @@ bool level1() {
     return b.save(1);
 }
 
-// Wolf forest: a corridor into a walled clearing behind a gate.
+// Wolf forest: a corridor of spikes and poison into a walled clearing behind
+// a gate, watched by a turret out of reach of the start.
 bool level2() {
     LevelBuilder b(GroundSet::Forest);
     b.ground(-1024, 5120, -768, 768)
@@ -35,6 +36,12 @@ bool level2() {
         .decoration(-256, 512)
         .prop(0, -512, 24)
         .prop(2816, 512, 27)
+        .trap(768, -128, 1, 0.0f, 0)
+        .trap(896, -128, 1, 0.5f, 0)
+        .trap(1024, -128, 1, 1.0f, 0)
+        .trap(1664, 128, 2, 0.0f, 0)
+        .trap(1920, -128, 3, 0.0f, 0)
+        .trap(2816, -384, 4, 0.0f, 5)
         .start(-640, 0);
     return b.save(2);
 }

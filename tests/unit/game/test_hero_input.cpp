@@ -19,6 +19,7 @@
 #include "net/ScreenMainMenu.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
+#include "world/Trap.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ protected:
             enemies.push_back({kind, affinity});
             return 10000;
         };
-        w.createTrap = [this](Vec2, int kind, float, unsigned mask) { traps.push_back(kind * 10 + int(mask)); };
+        w.sendToPeers = [](const GamePacket&) {};
         heroInputHooks().spawnItem = [this](Vec2, int kind) { items.push_back(kind); };
     }
     void debugTap(int key) {
@@ -495,6 +496,8 @@ TEST_F(DebugKeysTest, SpawnKeysFollowTheTableAndTheHostRule) {
     EXPECT_EQ(enemies, want);
     up(vk::Control);
     for (char c : std::string("IOP")) debugTap(keyOf(c));
+    for (const auto& t : trapState().traps) traps.push_back(t->getKind() * 10 + int(t->directionMask));
+    clearTraps();
     EXPECT_EQ(traps, (std::vector<int>{10, 20, 41}));
     debugTap(keyOf('X'));
     debugTap(vk::digit(9));

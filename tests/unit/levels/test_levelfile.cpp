@@ -11,6 +11,8 @@
 #include "engine/Sprite.h"
 #include "engine/ZeltaXMLWrapper.h"
 #include "levels/LevelFile.h"
+#include "net/GameMessages.h"
+#include "net/PlayerSlots.h"
 #include "world/Environment.h"
 
 namespace {
@@ -24,8 +26,7 @@ constexpr int kBroken = 85;
 
 class LevelFileTest : public ::testing::Test {
 protected:
-    std::vector<TrapInfo> traps;       // the global trap list, as the writer sees it
-    std::vector<TrapInfo> created;     // traps the loader asked for
+    std::vector<TrapCreateMsg> created;  // the traps the loader sent
     std::vector<TriggerObject*> zones;  // registered spawn zones
     std::vector<int> mine;              // the level files this case writes
 
@@ -36,9 +37,8 @@ protected:
         ZeltaXMLWrapper::destroyInstance();
         std::filesystem::create_directories("data/map");
         auto& h = worldHooks();
-        h.listTraps = [this] { return traps; };
-        h.createTrap = [this](Vec2 p, int kind, float phase, unsigned mask) {
-            created.push_back({p.x, p.y, kind, phase, mask});
+        h.sendToPeers = [this](const GamePacket& p) {
+            if (auto m = decodeTrapCreate(p)) created.push_back(*m);
         };
         h.registerSpawnZone = [this](TriggerObject* t) { zones.push_back(t); };
         h.clearSpawnZones = [this] { zones.clear(); };
@@ -46,6 +46,7 @@ protected:
     void TearDown() override {
         for (int id : mine) std::filesystem::remove(levelFileName(id));
         ZeltaXMLWrapper::destroyInstance();
+        clearTraps();
         worldHooks().reset();
     }
     void writeFile(int id, const std::string& text) { std::ofstream(levelFileName(id)) << text; }
@@ -70,7 +71,10 @@ TEST_F(LevelFileTest, EveryGroupRoundTrips) {
     prop->sprite->layer = 77;
     out.addObstacle(1, 64, 64, 27, 128, 96, 900, 400, 0, 0, 2, 0, 1, 0);
     out.addObstacle(4, 128, 128, 23, 100, 100, -500, -300, 0, 0, 1, 0, 1, 0);
-    traps = {{10, 20, 3, 0.5f, 5}};
+    out.addTrap({10, 20}, 3, 0.5f, 5);
+    out.addTrap({-30, 40}, 4, 0.0f, 9);
+    out.addTrap({99, 99}, 1, 0.0f, 0)->sprite->active = false;  // the editor's palette: not written
+    created.clear();
     TriggerObject* t = out.addTriggerObject({0, 0}, {0, 300}, {200, 150}, false);
     t->addSpawn({220, 160}, 4, false, 2.5f, 2, 10);
     t->addSpawn({240, 170}, 9, false, 0, 0, 3);
@@ -98,10 +102,12 @@ TEST_F(LevelFileTest, EveryGroupRoundTrips) {
     EXPECT_FLOAT_EQ(in.obstacles[0]->boxHeight, 96);
     EXPECT_EQ(in.obstacles[0]->getLayer(), 29);
     EXPECT_EQ(in.obstacles[1]->durability, 1);
-    ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].kind, 3);
-    EXPECT_FLOAT_EQ(created[0].phase, 0.5f);
-    EXPECT_EQ(created[0].mask, 5u);
+    // The host sends the file's traps in file order under rising ids.
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0], (TrapCreateMsg{10, 20, 0.5f, 3, created[0].trapId, 5}));
+    EXPECT_EQ(created[1], (TrapCreateMsg{-30, 40, 0.0f, 4, created[0].trapId + 1, 9}));
+    EXPECT_GE(created[0].trapId, kFirstTrapId);
+    EXPECT_EQ(findTrap(created[1].trapId)->getKind(), TrapTurret);
     ASSERT_EQ(in.triggerObjects.size(), 2u);
     const TriggerObject& tin = *in.triggerObjects[0];
     EXPECT_EQ(tin.getEnd(), Vec2(0, 300));
@@ -130,6 +136,13 @@ TEST_F(LevelFileTest, EveryGroupRoundTrips) {
     created.clear();
     Environment client(0, 0, 0);
     LevelFile(&client).load(kRoundTrip, false);
+    EXPECT_TRUE(created.empty());
+    // The in-game screen loads before it sets the hooks: the room's slot says client too.
+    worldHooks().localSlot = nullptr;
+    roomState().localSlot = 2;
+    Environment early(0, 0, 0);
+    LevelFile(&early).load(kRoundTrip, false);
+    roomState().localSlot = 0;
     EXPECT_TRUE(created.empty());
 }
 
