@@ -10,6 +10,8 @@ One line a datagram to UDP port 1337:
     SRC DST killed id=I health=H
     SRC DST balance value=V
     SRC DST ackmsg id=A
+    SRC DST cast caster=C skill=S
+    SRC DST hero slot=N x=X y=Y to=X,Y view=X,Y
 """
 import socket
 import struct
@@ -49,6 +51,13 @@ def main():
             line = f"killed id={i} health={health:.1f}"
         elif kind == 11:
             line = f"balance value={struct.unpack('<f', p[:4])[0]:.2f}"
+        elif kind == 3:
+            v = struct.unpack("<11fi", p[:48])
+            line = (f"hero slot={v[11]} x={v[0]:.1f} y={v[1]:.1f} to={v[6]:.1f},{v[7]:.1f} "
+                    f"view={v[9]:.1f},{v[10]:.1f}")
+        elif kind == 4:
+            c, _, skill = struct.unpack("<iii", p[:12])
+            line = f"cast caster={c} skill={skill}"
         elif kind == 19:
             line = f"ackmsg id={struct.unpack('<i', p[:4])[0]}"
         else:
