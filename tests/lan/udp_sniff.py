@@ -12,6 +12,7 @@ One line a datagram to UDP port 1337:
     SRC DST ackmsg id=A
     SRC DST trapcreate ack=A id=I kind=K x=X y=Y phase=P mask=M
     SRC DST cast caster=C target=T skill=S
+    SRC DST hero slot=N x=X y=Y to=X,Y view=X,Y
 """
 import socket
 import struct
@@ -57,6 +58,10 @@ def main():
         elif kind == 4:
             c, t, sk = struct.unpack("<iii", p[:12])
             line = f"cast caster={c} target={t} skill={sk}"
+        elif kind == 3:
+            v = struct.unpack("<11fi", p[:48])
+            line = (f"hero slot={v[11]} x={v[0]:.1f} y={v[1]:.1f} to={v[6]:.1f},{v[7]:.1f} "
+                    f"view={v[9]:.1f},{v[10]:.1f}")
         elif kind == 19:
             line = f"ackmsg id={struct.unpack('<i', p[:4])[0]}"
         else:
