@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "levels/LevelFile.h"
 #include "platform/keys.h"
+#include "world/Trap.h"
 #include "world/Environment.h"
 #include "world/Obstacle.h"
 
@@ -43,7 +44,43 @@ EditorSelection& editorSelection() {
     return selection;
 }
 
+namespace {
+
+EditorTrap editorTrapOf(Trap* t) {
+    if (!t || !t->sprite.get() || t->sprite.isFallback()) return {};
+    return {t->sprite.get(), &t->phase, &t->directionMask};
+}
+
+// The editor works on the game's own trap list: previews are made without a
+// message, placed traps as the host makes them (no peers listen here).
+void installEditorTraps(const ScreenEditor* screen) {
+    WorldHooks& h = worldHooks();
+    h.spawnTrapPreview = [](int kind) { return editorTrapOf(spawnTrap({0.0f, 0.0f}, kind, 0, 0.0f, 0u)); };
+    h.createEditorTrap = [](Vec2 p, int kind, float phase, unsigned mask) {
+        return editorTrapOf(createTrap(p, kind, phase, mask));
+    };
+    h.findTrapAt = [screen](Vec2 p) {
+        const Environment* env = screen->environment.get();
+        return env ? editorTrapOf(env->findTrapAt(p.x, p.y)) : EditorTrap{};
+    };
+    h.deleteTrap = [](const EditorTrap& e) {
+        for (const auto& t : trapState().traps)
+            if (e.sprite && t->sprite.get() == e.sprite) return deleteTrap(t.get());
+    };
+}
+
+void removeEditorTraps() {
+    WorldHooks& h = worldHooks();
+    h.spawnTrapPreview = nullptr;
+    h.createEditorTrap = nullptr;
+    h.findTrapAt = nullptr;
+    h.deleteTrap = nullptr;
+}
+
+}  // namespace
+
 ScreenEditor::ScreenEditor(DrawService* draw) : draw_(draw) {
+    installEditorTraps(this);
     if (plat::Window* w = editorPlatform().window) w->setTitle("EditorMode");
     environment = std::make_unique<Environment>(kLeft, kRight, kBottom);
     environment->buildBackground(0);
@@ -75,6 +112,7 @@ ScreenEditor::~ScreenEditor() {
     trapPalette.clear();
     if (worldHooks().clearSpawnZones) worldHooks().clearSpawnZones();
     environment.reset();
+    removeEditorTraps();
     if (playerStartMarker) releaseSprite(playerStartMarker);
     playerStartMarker = nullptr;
     if (plat::Window* w = editorPlatform().window) w->showCursor(false);

@@ -21,6 +21,7 @@
 #include "levels/LevelFile.h"
 #include "platform/keys.h"
 #include "platform/null/NullPanelRenderer.h"
+#include "world/Trap.h"
 #include "world/Environment.h"
 #include "world/Obstacle.h"
 
@@ -36,51 +37,10 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-// Traps as the editor sees them, kept here until the game has its own.
-struct FakeTraps {
-    struct Trap {
-        AnimatedSprite* sprite;
-        int kind;
-        float phase;
-        unsigned mask;
-    };
-    std::vector<std::unique_ptr<Trap>> traps;
-    EditorTrap make(Vec2 p, int kind, float phase, unsigned mask, bool shown) {
-        auto t = std::make_unique<Trap>(Trap{acquireSprite(20, 64, 64, 0, p.x, p.y, 1.0f), kind, phase, mask});
-        t->sprite->active = shown;
-        traps.push_back(std::move(t));
-        return {traps.back()->sprite, &traps.back()->phase, &traps.back()->mask};
-    }
-    void install() {
-        auto& h = worldHooks();
-        h.spawnTrapPreview = [this](int kind) { return make({0, 0}, kind, 0, 0, false); };
-        h.createEditorTrap = [this](Vec2 p, int kind, float phase, unsigned mask) {
-            return make(p, kind, phase, mask, true);
-        };
-        h.findTrapAt = [this](Vec2 p) {
-            for (auto& t : traps)
-                if (t->sprite->active && std::fabs(t->sprite->x - p.x) < 32 && std::fabs(t->sprite->y - p.y) < 32)
-                    return EditorTrap{t->sprite, &t->phase, &t->mask};
-            return EditorTrap{};
-        };
-        h.deleteTrap = [this](const EditorTrap& e) {
-            std::erase_if(traps, [&](auto& t) { return t->sprite == e.sprite ? (releaseSprite(t->sprite), true) : false; });
-        };
-        // The saver skips hidden traps.
-        h.listTraps = [this] {
-            std::vector<TrapInfo> out;
-            for (auto& t : traps)
-                if (t->sprite->active) out.push_back({t->sprite->x, t->sprite->y, t->kind, t->phase, t->mask});
-            return out;
-        };
-    }
-};
-
 class EditorTest : public ::testing::Test {
 protected:
     fs::path home = TS_SOURCE_DIR, cwd, scratch;
     std::unique_ptr<harness::Harness> h;
-    FakeTraps fakeTraps;
     int zonesCleared = 0;
 
     void SetUp() override {
@@ -398,7 +358,6 @@ TEST_F(EditorTest, TrapMasksFromDigitsAndTheDraggedTrap) {
         EXPECT_EQ(ScreenEditor::maskFromDigits(c.digits), c.mask) << c.digits;
     EXPECT_EQ(ScreenEditor::maskText(1 | 2 | 8), "1101");
 
-    fakeTraps.install();
     start();
     ScreenEditor& e = *editor();
     ASSERT_EQ(e.trapPalette.size(), 5u);
@@ -406,8 +365,8 @@ TEST_F(EditorTest, TrapMasksFromDigitsAndTheDraggedTrap) {
     e.Snap = false;
     e.TrapID = 2;
     clickAt(100, -100);
-    ASSERT_EQ(fakeTraps.traps.size(), 6u);
-    EXPECT_EQ(fakeTraps.traps.back()->kind, 3);
+    ASSERT_EQ(trapState().traps.size(), 6u);
+    EXPECT_EQ(trapState().traps.back()->kind, TrapFieldSmall);
 
     e.EditorMode = SelectMode;
     e.ChangeSpecialFlags = true;
@@ -415,12 +374,12 @@ TEST_F(EditorTest, TrapMasksFromDigitsAndTheDraggedTrap) {
     point(100, -100);
     point(100, -100, plat::MouseLeft);
     point(100, -100, plat::MouseLeft);
-    EXPECT_EQ(fakeTraps.traps.back()->mask, 11u);
+    EXPECT_EQ(trapState().traps.back()->directionMask, 11u);
     EXPECT_EQ(e.SpecialFlags, "1101");
     EXPECT_TRUE(visible("SpecialFlags"));
     e.SpecialFlagsSet = 1112;  // ignored
     point(100, -100, plat::MouseLeft);
-    EXPECT_EQ(fakeTraps.traps.back()->mask, 11u);
+    EXPECT_EQ(trapState().traps.back()->directionMask, 11u);
     point(100, -100);
 
     // F6 in TRAPS mode: the preview on show is not saved with the placed trap.
@@ -433,15 +392,6 @@ TEST_F(EditorTest, TrapMasksFromDigitsAndTheDraggedTrap) {
     EXPECT_EQ(traps, 1u);
 }
 
-TEST_F(EditorTest, WithoutTrapsTheTrapModeSaysSoOnce) {
-    start();
-    ::testing::internal::CaptureStdout();
-    build(BuildTraps);
-    clickAt(100, 100);
-    std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-    EXPECT_TRUE(editor()->trapPalette.empty());
-}
 
 TEST_F(EditorTest, SaveSwitchAndBackupKeepEveryLevel) {
     start();
