@@ -5,6 +5,13 @@
 #   labels.py SHOT.ppm
 import sys
 
+# The HUD stands still on the screen and differs from player to player (the
+# own class's skill icons, the teammates' names in their slot colours), so
+# its regions count for no label: the bottom panel, and the teammate rows
+# down the left side (three rows at most).
+def in_hud(x, y, width, height):
+    return (y >= 0.70 * height) | ((x < 0.125 * width) & (y < 0.47 * height))
+
 # Each pixel counts by how far its own slot colour stands out over the rest,
 # so a label's edge pixels count by their coverage and the centre does not
 # hop with the text's sub-pixel placement. Per slot: sums of w * x, w * y,
@@ -14,6 +21,8 @@ def weighed(px, width, height):
     for y in range(height):
         row = y * width * 3
         for x in range(width):
+            if in_hud(x, y, width, height):
+                continue
             i = row + x * 3
             r, g, b = px[i], px[i + 1], px[i + 2]
             if abs(r - g) < 30 and b < 50:  # yellow: red and green together, no blue
@@ -42,11 +51,12 @@ def weighed_numpy(np, px, width, height):
     red = ~yellow & (r > g) & (r > b)
     blue = ~yellow & ~red & (b > r) & (b > g)
     green = ~yellow & ~red & ~blue & (g > r) & (g > b)
+    world = ~in_hud(xs, ys, width, height)
     weights = [r - np.maximum(g, b), b - np.maximum(r, g), g - np.maximum(r, b), np.minimum(r, g) - b]
     sums = []
     for mask, w in zip([red, blue, green, yellow], weights):
         w = w - 120
-        keep = mask & (w > 0)
+        keep = world & mask & (w > 0)
         w = w[keep]
         sums.append([int((w * xs[keep]).sum()), int((w * ys[keep]).sum()), int(w.sum()), int(keep.sum())])
     return sums
