@@ -59,7 +59,9 @@ shoot() {
 labels_on_shot() {
   convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm"
 }
-labels_of() { shoot "$1" && labels_on_shot "$1"; }
+# The pointer waits in the screen's bottom corner, on the HUD's side: over a
+# hero the cursor would draw the ally outline in a slot's colour.
+labels_of() { xdotool mousemove 1270 1010; shoot "$1" && labels_on_shot "$1"; }
 
 # Every label's offset from the label of slot 0 on game I's picture (taken
 # now, or with SHOT=last the last one).
@@ -98,8 +100,10 @@ region_difference() {
 }
 region_change() { crop_at "$1" "$3" "$4" ra.png && crop_at "$2" "$3" "$4" rb.png && region_difference ra.png rb.png; }
 # shows_up I X Y ACTION...: runs ACTION (which leaves game I raised), then
-# tells whether one of six quick pictures of game I around (X, Y) changed
-# clearly more than the picture does by itself.
+# tells whether one of ten quick pictures of game I around (X, Y) changed
+# clearly more than the picture does by itself. Ten pictures span more than
+# a second, so a repeated action (an attack every 0.55 s) shows on one even
+# when its first go ends before the pictures start.
 shows_up() {
   local i=$1 x=$2 y=$3 quiet loud best=0 k
   shift 3
@@ -107,12 +111,12 @@ shows_up() {
   shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
   quiet=$(region_change calm0.png calm1.png "$x" "$y")
   "$@"
-  for k in 1 2 3 4 5 6; do
+  for k in $(seq 10); do
     import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
     sleep 0.05
   done
   crop_at calm1.png "$x" "$y" calm1c.png
-  for k in 1 2 3 4 5 6; do
+  for k in $(seq 10); do
     crop_at "quick$k.png" "$x" "$y" quickc.png
     loud=$(region_difference calm1c.png quickc.png)
     best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
