@@ -79,14 +79,17 @@ void ScreenEditor::buildMonsterPalette() {
 }
 
 void ScreenEditor::createTrapPalette() {
+    refreshTrapPalette();
+    for (EditorTrap& t : trapPalette) t.sprite->active = false;
+}
+
+void ScreenEditor::refreshTrapPalette() {
     trapPalette.clear();
     auto& hooks = worldHooks();
     if (!hooks.spawnTrapPreview) return;
     for (int kind = 1; kind <= 5; ++kind) {
         EditorTrap t = hooks.spawnTrapPreview(kind);
-        if (!t.sprite) continue;
-        t.sprite->active = false;
-        trapPalette.push_back(t);
+        if (t.sprite) trapPalette.push_back(t);
     }
 }
 

@@ -51,11 +51,22 @@ EditorTrap editorTrapOf(Trap* t) {
     return {t->sprite.get(), &t->phase, &t->directionMask};
 }
 
+// Placed traps count their ids up from kFirstTrapId; a preview's id is its
+// kind negated, so the editor can find its own previews again.
+int previewTrapId(int kind) { return -kind; }
+
 // The editor works on the game's own trap list: previews are made without a
-// message, placed traps as the host makes them (no peers listen here).
+// message, placed traps as the host makes them (no peers listen here). The
+// list is process-wide and any Environment's teardown empties it, so a
+// preview is looked up by id and made anew when it is gone.
 void installEditorTraps(const ScreenEditor* screen) {
     WorldHooks& h = worldHooks();
-    h.spawnTrapPreview = [](int kind) { return editorTrapOf(spawnTrap({0.0f, 0.0f}, kind, 0, 0.0f, 0u)); };
+    h.spawnTrapPreview = [](int kind) {
+        if (Trap* listed = findTrap(previewTrapId(kind))) return editorTrapOf(listed);
+        Trap* made = spawnTrap({0.0f, 0.0f}, kind, previewTrapId(kind), 0.0f, 0u);
+        if (made) made->sprite->active = false;
+        return editorTrapOf(made);
+    };
     h.createEditorTrap = [](Vec2 p, int kind, float phase, unsigned mask) {
         return editorTrapOf(createTrap(p, kind, phase, mask));
     };
@@ -179,6 +190,9 @@ void ScreenEditor::addCreateTriggerButton() {
 
 void ScreenEditor::update(float dt) {
     bar->frame(dt);
+    // Never hide or move a freed preview sprite: the pool may have handed it
+    // to an object of the level since.
+    refreshTrapPalette();
     // 1. Tile set.
     if (TileSetType != previousTileSet) {
         if (TileSetType == 0) {

@@ -97,6 +97,8 @@ public:
     void buildTilePalette();
     void buildMonsterPalette();
     void createTrapPalette();
+    // The five previews as the trap list holds them now (made anew when gone).
+    void refreshTrapPalette();
     void clearPalettes();
     Vec2 snapToGrid(float x, float y) const;
     Vec2 mousePosition() const;  // snapped while Snap? is set

@@ -348,6 +348,30 @@ TEST_F(EditorTest, TriggersAndMonsterSpawns) {
     EXPECT_EQ(s.dropItem, 3);
 }
 
+// The trap list is process-wide and every Environment's teardown empties it;
+// the pool then hands the previews' sprites to whatever is placed next.
+TEST_F(EditorTest, AnEmptiedTrapListHidesNoPlacedObject) {
+    start();
+    ScreenEditor& e = *editor();
+    clearTraps();
+    h->step();
+    e.Snap = false;
+    build(BuildObstacles);
+    e.Overlap = false;
+    e.TypeID = 1;
+    clickAt(200, 100);
+    ASSERT_EQ(env().obstacles.size(), 1u);
+    build(BuildTraps);
+    e.TrapID = 0;
+    clickAt(200, -100);
+    EXPECT_TRUE(env().obstacles[0]->sprite->active);
+    press(vk::function(6));
+    const std::string saved = slurp("data/map/levelEditor.xml");
+    EXPECT_NE(saved.find("<OBSTACLES>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<TRAPS>"), std::string::npos) << saved;
+    EXPECT_EQ(e.trapPalette.size(), 5u);
+}
+
 TEST_F(EditorTest, TrapMasksFromDigitsAndTheDraggedTrap) {
     struct Case {
         uint32_t digits;
