@@ -250,6 +250,9 @@ void TweakBar::frame(float dt) {
     std::vector<std::function<void()>> pressed;
     if (ImGui::Begin(name_.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PushItemWidth(-130.0f);
+        // Tab cycles the editor's modes; as a tab stop a field would start
+        // text editing and take every key after it, F6 and F7 too.
+        ImGui::PushAllowKeyboardFocus(false);
         auto build = [&](TweakVar& v) {
             if (v.type == TweakType::Button) {
                 std::string id = v.label + "##" + v.name;
@@ -281,6 +284,7 @@ void TweakBar::frame(float dt) {
                 ImGui::TreePop();
             }
         }
+        ImGui::PopAllowKeyboardFocus();
         ImGui::PopItemWidth();
     }
     ImGui::End();

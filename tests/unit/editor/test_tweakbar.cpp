@@ -183,4 +183,30 @@ TEST_F(PanelFixture, RangesClampWhatTheUserTypesNotWhatTheProgramWrites) {
     EXPECT_EQ(id, 5);
 }
 
+// Tab is the editor's mode key: it must never put a field into text editing,
+// or every key after it (F6 too) goes to the panel.
+TEST_F(PanelFixture, TabLeavesTheKeysToTheGame) {
+    int32_t power = 5;
+    bar->addVarRW("SnapPower", TweakType::Int32, &power, "group='Options' label='SnapPower' ");
+    frame();
+    auto key = [](plat::EventType type, int code) {
+        plat::Event e;
+        e.type = type;
+        e.key = code;
+        return e;
+    };
+    EXPECT_FALSE(shellState().eventFilter(key(plat::EventType::KeyDown, plat::vk::Tab)));
+    frame();
+    shellState().eventFilter(key(plat::EventType::KeyUp, plat::vk::Tab));
+    frame();
+    frame();
+    EXPECT_FALSE(shellState().eventFilter(key(plat::EventType::KeyDown, plat::vk::function(6))));
+    plat::Event text;
+    text.type = plat::EventType::Text;
+    text.text = "7";
+    EXPECT_FALSE(shellState().eventFilter(text));
+    frame();
+    EXPECT_EQ(power, 5);
+}
+
 }  // namespace
