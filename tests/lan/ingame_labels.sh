@@ -31,11 +31,14 @@ done
 SHOT=last vectors_agree "$N" 3 || fail "the labels disagree at the start"
 
 # Every player walks a little, each its own way; the walkers' labels move
-# on the host's picture.
+# on the host's picture. The steps keep every hero in every view: a hero
+# more than about 200 pixels below the own one stands behind the HUD's
+# panel, and the target boards stand left of the start.
+walk_dx=(0 0 100 0 100); walk_dy=(0 0 0 40 30)
 before=$(SHOT=last label_vectors 1)
 for i in $(seq 2 "$N"); do
   use "${wins[$i]}"
-  x=$(( 640 + (i % 2 ? -1 : 1) * 100 )); y=$(( 512 + (i > 2 ? 1 : -1) * 60 ))
+  x=$(( 640 + walk_dx[i] )); y=$(( 512 + walk_dy[i] ))
   xdotool mousemove $x $y; sleep 0.2; xdotool mousedown 3; sleep 0.3; xdotool mouseup 3
 done
 # The walks are over once the host's picture stands still (slow software

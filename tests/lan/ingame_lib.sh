@@ -59,9 +59,15 @@ shoot() {
 labels_on_shot() {
   convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm"
 }
-# The pointer waits in the screen's bottom corner, on the HUD's side: over a
-# hero the cursor would draw the ally outline in a slot's colour.
-labels_of() { xdotool mousemove 1270 1010; shoot "$1" && labels_on_shot "$1"; }
+# park_pointer I: game I's pointer waits in the screen's bottom corner, on
+# the HUD's side: over a hero the cursor would draw the ally outline in a
+# slot's colour. The window goes on top first, or it never hears of the
+# move, and the pointer moves twice, so that it moves even from the corner.
+park_pointer() {
+  xdotool windowraise "${wins[$1]}"; sleep 0.1
+  xdotool mousemove 1260 1000; sleep 0.05; xdotool mousemove 1270 1010
+}
+labels_of() { park_pointer "$1"; shoot "$1" && labels_on_shot "$1"; }
 
 # Every label's offset from the label of slot 0 on game I's picture (taken
 # now, or with SHOT=last the last one).
@@ -92,11 +98,15 @@ label_at() {
   "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
 }
 # crop_at PICTURE X Y OUT: the 100 x 100 square around picture point (X, Y);
-# region_difference A B: the mean difference of two such squares (files in
-# $LAN_LOGS); region_change A B X Y: both at once.
+# region_difference A B: the share of the pixels of two such squares (files
+# in $LAN_LOGS) of which a colour differs by more than a quarter;
+# region_change A B X Y: both at once. Only strong changes count: the HUD's
+# drift layer, a faint cloud moving over the whole level, changes every
+# picture a little.
 crop_at() { convert "$LAN_LOGS/$1" -crop "100x100+$(( $2 - 50 ))+$(( $3 - 50 ))" +repage "$LAN_LOGS/$4"; }
 region_difference() {
-  convert "$LAN_LOGS/$1" "$LAN_LOGS/$2" -compose difference -composite -format '%[fx:mean]' info:
+  convert "$LAN_LOGS/$1" "$LAN_LOGS/$2" -compose difference -composite -separate -threshold 25% \
+    -evaluate-sequence max -format '%[fx:mean]' info:
 }
 region_change() { crop_at "$1" "$3" "$4" ra.png && crop_at "$2" "$3" "$4" rb.png && region_difference ra.png rb.png; }
 # shows_up I X Y ACTION...: runs ACTION (which leaves game I raised), then
@@ -122,6 +132,7 @@ shows_up() {
     best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
   done
   echo "change $best (by itself $quiet)"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/calm[01].png "$LAN_LOGS"/quick*.png "$KEEP_SHOTS/"
   awk -v l="$best" -v q="$quiet" 'BEGIN { exit !(l > q + 0.015) }'
 }
 

@@ -45,6 +45,7 @@ lan_start 4 peer1 "$LAN_BIN/lanpeer" --slot 1 --room 31 --peer "0=$(lan_ip 3)" -
 use "${wins[2]}"
 xdotool mousemove 790 420; sleep 0.2; xdotool mousedown 3; sleep 0.3; xdotool mouseup 3
 sleep 1.5              # the walk is over: from here the hero stands
+park_pointer 1; park_pointer 2
 still=$(date +%s.%N)
 # Pairs of pictures for 10 s; reading them (slow) comes afterwards, so that
 # as many pairs as the display allows fall within the 10 s.
@@ -61,12 +62,27 @@ agree_on_pair() {
   cp "$LAN_LOGS/pair${1}_1.png" "$LAN_LOGS/shot1.png"; cp "$LAN_LOGS/pair${1}_2.png" "$LAN_LOGS/shot2.png"
   SHOT=last vectors_agree 2 3
 }
-# The last pair within the 10 s decides; the first agreeing one says when.
-agree_on_pair $pairs >/dev/null || { agree_on_pair $pairs; fail "the labels did not agree within 10 s of standing still ($pairs pairs)"; }
-first=$pairs
-for k in $(seq $((pairs - 1)) -1 1); do agree_on_pair "$k" >/dev/null || break; first=$k; done
+# Under the loss two heartbeats in a row go missing now and then, and for a
+# moment the game covers its own hero with the lag notice; a picture that
+# shows it shows fewer labels and says nothing of where they stand.
+both_shown() {
+  cp "$LAN_LOGS/pair${1}_1.png" "$LAN_LOGS/shot1.png"; cp "$LAN_LOGS/pair${1}_2.png" "$LAN_LOGS/shot2.png"
+  [ "$(labels_on_shot 1 | wc -l)" -eq 2 ] && [ "$(labels_on_shot 2 | wc -l)" -eq 2 ]
+}
+# The last pair within the 10 s that shows both labels decides; the first
+# agreeing one says when.
+last=$pairs
+while [ "$last" -gt 1 ] && ! both_shown "$last"; do last=$((last - 1)); done
+agree_on_pair $last >/dev/null || { agree_on_pair $last; fail "the labels did not agree within 10 s of standing still ($pairs pairs, pair $last decides)"; }
+first=$last
+for k in $(seq $((last - 1)) -1 1); do agree_on_pair "$k" >/dev/null || break; first=$k; done
+# Every game still shows both labels (a picture with the lag notice is taken again).
 for i in 1 2; do
-  [ "$(labels_of "$i" | wc -l)" -eq 2 ] || fail "game $i lost a player's label under the loss"
+  for try in 1 2 3 4 5; do
+    [ "$(labels_of "$i" | wc -l)" -eq 2 ] && break
+    [ $try -eq 5 ] && fail "game $i lost a player's label under the loss"
+    sleep 0.5
+  done
 done
 
 lan_wait peer0 peer1 || fail "a LAN peer failed"
