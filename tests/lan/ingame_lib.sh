@@ -57,7 +57,7 @@ shoot() {
 }
 # The labels on game I's last picture.
 labels_on_shot() {
-  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm"
+  convert "$LAN_LOGS/shot$1.png" "$LAN_LOGS/shot$1.ppm" && "$LABELS_PYTHON" "$LABELS" --screen "$LAN_LOGS/shot$1.ppm"
 }
 # park_pointer I: game I's pointer waits in the screen's bottom corner, on
 # the HUD's side: over a hero the cursor would draw the ally outline in a
@@ -95,7 +95,7 @@ vectors_agree() {
 
 # label_at I SLOT: "x y" of SLOT's label on game I's last picture (labels_of first).
 label_at() {
-  "$LABELS_PYTHON" "$LABELS" "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
+  "$LABELS_PYTHON" "$LABELS" --screen "$LAN_LOGS/shot$1.ppm" | awk -v s="$2" '$1 == s { print int($2), int($3) }'
 }
 # crop_at PICTURE X Y OUT: the 100 x 100 square around picture point (X, Y);
 # region_difference A B: the share of the pixels of two such squares (files

@@ -2,14 +2,18 @@
 # The name labels on a screenshot: for each slot colour (slot 0 red, 1 blue,
 # 2 green, 3 yellow), the centre of the pixels of that colour, in pixels of
 # the picture. Prints "slot x y count" for every slot that shows.
-#   labels.py SHOT.ppm
+#   labels.py [--screen] SHOT.ppm
+# With --screen the picture is the whole game screen, whose HUD regions
+# count for no label: the HUD stands still and differs from player to player
+# (the own class's skill icons, the teammates' names in their slot colours).
 import sys
 
-# The HUD stands still on the screen and differs from player to player (the
-# own class's skill icons, the teammates' names in their slot colours), so
-# its regions count for no label: the bottom panel, and the teammate rows
-# down the left side (three rows at most).
+HUD = False
+
+# The bottom panel, and the teammate rows down the left side (three rows at most).
 def in_hud(x, y, width, height):
+    if not HUD:
+        return (x < 0) & (y < 0)
     return (y >= 0.70 * height) | ((x < 0.125 * width) & (y < 0.47 * height))
 
 # Each pixel counts by how far its own slot colour stands out over the rest,
@@ -84,4 +88,8 @@ def main(path):
         if n >= 20:
             print(slot, round(sx / total, 1), round(sy / total, 1), n)
 
-main(sys.argv[1])
+args = sys.argv[1:]
+if args and args[0] == '--screen':
+    HUD = True
+    args = args[1:]
+main(args[0])
