@@ -27,6 +27,7 @@
 #include "game/Inventory.h"
 #include "game/Item.h"
 #include "levels/LevelFile.h"
+#include "levels/Objectives.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -184,7 +185,8 @@ ScreenMainGame::ScreenMainGame() {
 
     // 12. Navigation, objectives, level events, the interface.
     buildNavGrid(*environment);
-    if (auto& f = gameHooks().loadObjectives) f(levelNumber);
+    loadObjectives(levelNumber);
+    createObjectivesPanel();
     if (auto& f = gameHooks().buildLevelEvents) f(levelNumber);
     buildGameInterface(*this);
     installItemSeams();
@@ -220,7 +222,7 @@ void ScreenMainGame::tearDown() {
     clearEnemies();
     clearProjectiles();
     clearDamagePopups();
-    callIf(g.destroyObjectives);
+    destroyObjectivesPanel();
     Self::Inventory::destroyInventory();
     // A particle owns its screen-space sprite and the interface only links
     // it, so the effects go before the interface.
@@ -327,7 +329,7 @@ void ScreenMainGame::update(float dt) {
     camera.target = localHero->getPosition();
     camera.update(step);
     environment->update(step);
-    callIf(g.updateObjectives, step);
+    updateObjectives(step);
     updateEmitters(step);
     moveEffects(step);
     recycleEffects();

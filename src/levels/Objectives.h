@@ -31,7 +31,7 @@ struct ObjectivesState {
 
     ObjectivesState();
     ~ObjectivesState();
-    // Program-start state: no list, no panel (a pool sprite still held is released).
+    // Program-start state: no list, no button; a pool sprite is forgotten.
     void reset();
 };
 ObjectivesState& objectivesState();
