@@ -26,6 +26,7 @@
 #include "game/Hud.h"
 #include "game/Inventory.h"
 #include "game/Item.h"
+#include "levels/LevelEvents.h"
 #include "levels/LevelFile.h"
 #include "levels/Objectives.h"
 #include "net/ChatConsole.h"
@@ -123,10 +124,11 @@ ScreenMainGame::ScreenMainGame() {
     initDamagePopups();
     resetCasting();
 
-    // 5. The level.
+    // 5. The level; its spawn zones go to the level events as it loads.
+    installLevelEvents();
     environment = std::make_unique<Environment>(-1024.0f, 2048.0f, -768.0f);
     environment->buildBackground(levelNumber == 2 || levelNumber == 3 ? 0 : 63);
-    LevelFile(environment.get()).load(levelNumber, true);
+    LevelFile(environment.get()).load(levelNumber, false);
     stateSendTimer = 0.0f;
 
     // 6. The controlled hero.
@@ -187,7 +189,7 @@ ScreenMainGame::ScreenMainGame() {
     buildNavGrid(*environment);
     loadObjectives(levelNumber);
     createObjectivesPanel();
-    if (auto& f = gameHooks().buildLevelEvents) f(levelNumber);
+    buildLevelEvents(levelNumber);
     buildGameInterface(*this);
     installItemSeams();
     Self::Inventory::buildInventory();
@@ -215,7 +217,7 @@ ScreenMainGame::~ScreenMainGame() { tearDown(); }
 void ScreenMainGame::tearDown() {
     GameHooks& g = gameHooks();
     if (hookTutorialActive()) callIf(g.endTutorial);
-    callIf(g.clearLevelEvents);
+    clearLevelEvents();
     closeTextInput();
     clearAnnouncements();
     clearGameNotices();
@@ -295,7 +297,7 @@ void ScreenMainGame::update(float dt) {
 
     // 10.
     if (tutorial) callIf(g.updateTutorial, step);
-    callIf(g.updateLevelEvents, step);
+    updateLevelEvents(step);
     processCasts(step);
     updateConnections(step);
     updateEnemies(step);
