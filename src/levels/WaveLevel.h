@@ -4,11 +4,7 @@
 // once the last wave is cleared, lost when every hero is down. The host runs
 // the waves; clients see enemies, items and texts through their messages.
 
-#include <memory>
 #include <span>
-#include <vector>
-
-#include "levels/Trigger.h"
 
 constexpr int kWaveLevelId = 31;
 constexpr int kWaveCount = 15;
@@ -40,10 +36,10 @@ struct WaveLevelState {
 };
 WaveLevelState& waveLevelState();
 
-// Resets the state and appends the level's triggers to `list`: on the host
-// the potions, the waves and six countdown announcers; on every peer the
-// victory and the defeat.
-void buildWaveLevel(std::vector<std::unique_ptr<Trigger>>& list);
+// The level's builder: resets the state and appends the level's triggers to
+// the level events: on the host the potions, the waves and six countdown
+// announcers; on every peer the victory and the defeat.
+void buildWaveLevel();
 
 // The level's conditions and actions.
 bool waveCountdownDone(float dt);
