@@ -1,6 +1,6 @@
 #pragma once
-// The in-game screen's calls into parts that come later (level events,
-// the tutorial, the item tooltip). An empty slot does the harmless default
+// The in-game screen's calls into parts that come later (the tutorial,
+// the item tooltip). An empty slot does the harmless default
 // noted beside it, so a game runs without them.
 
 #include <functional>
@@ -10,10 +10,6 @@
 class Human;
 
 struct GameHooks {
-    // Level events of a level number.
-    std::function<void(int levelNumber)> buildLevelEvents;
-    std::function<void(float)> updateLevelEvents;
-    std::function<void()> clearLevelEvents;
     // The tutorial: inactive when unset.
     std::function<bool()> tutorialActive;
     std::function<void(float)> updateTutorial;
