@@ -1,7 +1,6 @@
 #include "levels/Objectives.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -33,26 +32,6 @@ constexpr int kTitleFont = 0, kLineFont = 2;
 constexpr uint32_t kTitleColour = 0xFF00FF00u, kWhite = 0xFFFFFFFFu;
 
 ObjectivesState gState;
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == ' ') ++i;
-        const size_t start = i;
-        while (i < line.size() && line[i] != ' ') ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
-
-std::optional<int> wholeNumber(std::string_view word) {
-    int value = 0;
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 // Whether the datagram came from a player of the room (the transport takes
 // datagrams from anyone).
@@ -114,30 +93,6 @@ std::string objectiveListPath(int levelId) {
     case 4: return "./data/levels/Objectives/level3.txt";
     default: return {};
     }
-}
-
-ObjectiveMap parseObjectiveList(std::string_view text, const std::string& source) {
-    ObjectiveMap out;
-    int lineNumber = 0;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::vector<std::string_view> w = words(line);
-        if (w.size() < 2) continue;
-        const std::optional<int> id = wholeNumber(w[0]);
-        if (!id) {
-            std::printf("%s line %d: the id is not a whole number, line skipped\n", source.c_str(), lineNumber);
-            continue;
-        }
-        if (out.count(*id)) continue;  // the first line of an id wins
-        std::string joined(w[1]);
-        for (size_t i = 2; i < w.size(); ++i) (joined += ' ') += w[i];
-        out[*id].text = std::move(joined);
-    }
-    return out;
 }
 
 bool loadObjectives(int levelId) {

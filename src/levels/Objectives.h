@@ -4,22 +4,13 @@
 // a few seconds on every change and while the mouse is over its button.
 // A client's activation goes to the room, so every player sees the same list.
 
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
+
+#include "levels/ObjectiveList.h"
 
 class AnimatedSprite;
 class UIButton;
-
-struct Objective {
-    std::string text;
-    bool active = false;     // shown in the panel
-    bool completed = false;  // fading out
-    float fade = 4.0f;       // seconds; runs down once completed
-};
-
-using ObjectiveMap = std::map<int, Objective>;  // walked in ascending id order
 
 struct ObjectivesState {
     ObjectiveMap objectives;
@@ -38,10 +29,6 @@ ObjectivesState& objectivesState();
 
 // The list file of a level number; empty when the level has none.
 std::string objectiveListPath(int levelId);
-// One list file's text: "<id> <words...>" per line. Lines of fewer than two
-// words and lines whose first word is not a whole number add nothing; the
-// first line of an id wins. `source` names the file in the skip message.
-ObjectiveMap parseObjectiveList(std::string_view text, const std::string& source = "objectives");
 // Empties the list and reads the level's file; false when it cannot be opened.
 bool loadObjectives(int levelId);
 
