@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "engine/Vec2.h"
+
 #include "harness/lib/GameHarness.h"
 
 namespace harness {
@@ -38,9 +40,13 @@ public:
 
 private:
     GameHarness& game_;
-    int releaseSkillKey_ = 0;  // a skill key held down last frame, let go now
-    bool attackHeld_ = false;
-    float skillPause_ = 0.0f;  // seconds before the next skill try
+    int releaseKey_ = 0;        // a key pressed last frame, let go now
+    float keyPause_ = 0.0f;     // seconds before the next skill or potion key
+    bool pendingClick_ = false;  // an armed skill waits for its click
+    int clickFrames_ = 0;
+    Vec2 clickAt_;
+    unsigned lastButtons_ = 0;  // the mouse buttons held last frame
+    int heldFrames_ = 0;        // frames the attack button has been held
 };
 
 }  // namespace harness
