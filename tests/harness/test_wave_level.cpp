@@ -112,6 +112,7 @@ float secondsBetween(int a, int b) { return static_cast<float>(b - a) * kFrame; 
 TEST_F(WaveGame, TheHostRunsFifteenWavesWithTheirCountdownsAndPotionsToVictory) {
     ASSERT_NO_FATAL_FAILURE(start(0));
     int countdownFrom = 0;  // the frame the countdown began: the start, then the field emptied
+    int firstWaveAt = 0;
     for (int wave = 1; wave <= kWaveCount; ++wave) {
         SCOPED_TRACE("wave " + std::to_string(wave));
         texts.clear();
@@ -120,6 +121,7 @@ TEST_F(WaveGame, TheHostRunsFifteenWavesWithTheirCountdownsAndPotionsToVictory) 
         const float survivedBefore = gameWorld().survivalTime;
         ASSERT_TRUE(frameUntil([&] { return waveLevelState().waveNumber == wave; }, 700));
         const int spawnedAt = frames;
+        if (wave == 1) firstWaveAt = spawnedAt;
         EXPECT_NEAR(secondsBetween(countdownFrom, spawnedAt), wave == 1 ? 5.0f : 10.0f, 2.5f * kFrame);
         if (wave == 1) {
             EXPECT_EQ(survivedBefore, 0.0f);  // the clock starts with the first wave
@@ -186,6 +188,8 @@ TEST_F(WaveGame, TheHostRunsFifteenWavesWithTheirCountdownsAndPotionsToVictory) 
             spawnProjectile(1, 0, 0, 0, 1, 0, 1, 0);
             frame();
             EXPECT_TRUE(projectileList().empty());
+            // The host's survival time ran from the first wave to the end.
+            EXPECT_NEAR(gameWorld().survivalTime, secondsBetween(firstWaveAt, frames), 2.5f * kFrame);
             break;
         }
         frame();  // the events see the empty field
