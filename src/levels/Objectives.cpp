@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
-#include <vector>
 
 #include "engine/DataFile.h"
 #include "engine/Services.h"
@@ -61,8 +59,8 @@ void drawLeft(int font, const std::string& text, float x, float y, uint32_t colo
                        plat::AlignLeft);
 }
 
-// White until the last four seconds of a completed line, then dark and
-// transparent together.
+// White until the line is completed, then dark and transparent together as
+// its fade runs down.
 uint32_t lineColour(const Objective& o) {
     if (o.fade / 4.0f >= 1.0f) return kWhite;
     const long a = std::clamp(std::lround(o.fade / 4.0f * 255.0f), 0L, 255L);

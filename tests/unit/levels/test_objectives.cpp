@@ -15,27 +15,13 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
+#include "unit/engine/TextLog.h"
 #include "world/Hooks.h"
 
 namespace {
 
-struct Text {
-    int font;
-    std::string text;
-    int x, y;
-    uint32_t colour;
-};
-
-class TextLog : public DrawService {
-public:
-    std::vector<Text> texts;
-    bool initGraphics(bool) override { return true; }
-    void releaseGraphics(bool) override {}
-    void drawSprites(const std::vector<Sprite*>&) override {}
-    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned) override {
-        texts.push_back({font, text, x, y, argb});
-    }
-};
+using testdraw::Text;
+using testdraw::TextLog;
 
 constexpr int32_t kRoom = 77;
 constexpr float kFrame = 1.0f / 60.0f;
