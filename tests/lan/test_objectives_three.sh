@@ -74,22 +74,22 @@ for i in 1 2; do
 done
 sleep 6
 
-for i in 1 2; do
-  xdotool windowraise "${wins[$i]}"; sleep 0.6
-  grab "calm$i.png"
-  n=$(green_in_title "calm$i.png")
-  [ "$n" -lt 5 ] || fail "game $i shows the panel before any activation ($n green pixels)"
-done
+# no_panel NAME WHAT: neither game's picture NAME<i>.png shows the panel.
+no_panel() {
+  local i n
+  for i in 1 2; do
+    xdotool windowraise "${wins[$i]}"; sleep 0.6
+    grab "$1$i.png"
+    n=$(green_in_title "$1$i.png")
+    [ "$n" -lt 5 ] || fail "game $i shows the panel $2 ($n green pixels)"
+  done
+}
+no_panel calm "before any activation"
 
 touch "$go/stray"
 sleep 2
 grep -q "sent stray" "$LAN_LOGS/peer.log" || fail "the peer did not send its stray activations"
-for i in 1 2; do
-  xdotool windowraise "${wins[$i]}"; sleep 0.6
-  grab "stray$i.png"
-  n=$(green_in_title "stray$i.png")
-  [ "$n" -lt 5 ] || fail "game $i opened the panel for another room's message or an unknown id ($n green pixels)"
-done
+no_panel stray "after another room's message and an unknown id"
 
 # Pictures of both games, game 2 (on top) first, for nine seconds after the
 # activation. The panel must show on each; it opened within a second when a
