@@ -24,6 +24,7 @@ namespace vk = plat::vk;
 
 constexpr int kSkillKeys[4] = {vk::letter('Q'), vk::letter('W'), vk::letter('E'), vk::letter('R')};
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kDraining = 6;  // the drainer's beam state
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: the Knight's sword, the others' shots.
@@ -99,7 +100,7 @@ void Bot::step() {
         const float d = (e->getPosition() - me).length();
         if (d < nearestD) nearestD = d, nearest = e.get();
         if (hurtable(*e, bar) && d < preyD) preyD = d, prey = e.get();
-        if (e->kind == EnemyDrainer && e->state == 6 && (!drain || d < (drain->getPosition() - me).length()))
+        if (e->kind == EnemyDrainer && e->state == kDraining && (!drain || d < (drain->getPosition() - me).length()))
             drain = e.get();
     }
     const Enemy* focus = drain ? drain : nearest;  // whose colour the bar should show
@@ -139,7 +140,7 @@ void Bot::step() {
         }
     }
 
-    // With the bar on the wrong side for the nearest enemy, the skill whose
+    // With the bar on the wrong side for the enemy in focus, the skill whose
     // essence turns it to that enemy's colour.
     if (style.skills && !releaseKey_ && keyPause_ <= 0.0f && focus && !hurtable(*focus, bar) &&
         hero->state != HumanCasting) {
@@ -171,7 +172,7 @@ void Bot::step() {
     } else if (!pendingClick_) {
         const float reach = reachOf(hero->heroClass);
         const Item* loot = nullptr;
-        if (style.pickUps && Self::Inventory::inventoryState().slots[1] == NONE) {
+        if (style.pickUps && (inventory.slots[0] == NONE || inventory.slots[1] == NONE)) {
             float best = 400.0f;
             for (const auto& item : itemState().items) {
                 if (item->taken || item->dropping || !isInventoryKind(item->kind) || !item->pickable) continue;
@@ -192,6 +193,7 @@ void Bot::step() {
             const bool crowded = hero->heroClass != Knight && nearest && nearestD < 120.0f && style.move;
             const bool retreated = crowded && moveTo(retreatFrom(me, nearest->getPosition()));
             if (retreated || !prey || !style.attack) {
+                // nothing more this frame
             } else if (preyD > reach) {
                 moveTo(prey->getPosition());
             } else if (pixelOf(prey->getPosition(), px, py)) {
