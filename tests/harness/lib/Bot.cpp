@@ -6,6 +6,7 @@
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
 #include "combat/SkillExecutor.h"
+#include "combat/TalentAttributes.h"
 #include "engine/InputState.h"
 #include "game/GameWorld.h"
 #include "game/HeroInput.h"
@@ -27,8 +28,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDraining = 6;  // the drainer's beam state
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
-// How close a class fights: the Knight's sword, the others' shots.
-float reachOf(int heroClass) { return heroClass == Knight ? 90.0f : 330.0f; }
+// How close a class fights: a little inside its basic attack's range (the
+// distance the swing or shot travels), and near enough to click on.
+float reachOf(int heroClass) {
+    const float range = talentAttributes().basicRange(heroClass);
+    return range > 0.0f ? std::fmin(0.8f * range, 300.0f) : 90.0f;
+}
 
 bool hurtable(const Enemy& e, float bar) {
     if (e.affinity == AffinityBlack) return bar <= 49.5f;
@@ -194,9 +199,9 @@ void Bot::step() {
             const bool retreated = crowded && moveTo(retreatFrom(me, nearest->getPosition()));
             if (retreated || !prey || !style.attack) {
                 // nothing more this frame
-            } else if (preyD > reach) {
-                moveTo(prey->getPosition());
-            } else if (pixelOf(prey->getPosition(), px, py)) {
+            } else if (preyD > reach || !pixelOf(prey->getPosition(), px, py)) {
+                moveTo(prey->getPosition());  // out of reach, or off the screen's clickable part
+            } else {
                 // Held on the enemy, the hero attacks whenever it is ready. A
                 // press that went to an armed skill starts no attacks, so
                 // the button comes up now and then.
