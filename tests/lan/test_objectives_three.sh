@@ -91,24 +91,26 @@ sleep 2
 grep -q "sent stray" "$LAN_LOGS/peer.log" || fail "the peer did not send its stray activations"
 no_panel stray "after another room's message and an unknown id"
 
-# Pictures of both games, game 2 (on top) first, for nine seconds after the
-# activation. The panel must show on each; it opened within a second when a
-# picture finished within a second shows it, or, on a slow display, when it
-# has closed again (five seconds after it opened) in a picture finished
-# within six seconds.
+# Pictures after the activation, as fast as they come: game 2 (on top) for
+# 1.2 s, then game 1 until 7 s. Game 2 opened its panel within a second when
+# a picture finished by then shows it. Game 1 is on the screen too late for
+# that, so its time comes from the close: the panel shuts five seconds after
+# it opened, so a picture without it, after one with it, finished by 6 s
+# means it opened within a second.
 start=$(now)
 touch "$go/five"
-top=2 k=0
+k=0
 : >"$LAN_LOGS/times.txt"
-while awk -v t="$(since "$start")" 'BEGIN { exit !(t < 9) }'; do
-  for i in 2 1; do
-    if [ "$top" -ne "$i" ]; then xdotool windowraise "${wins[$i]}"; top=$i; sleep 0.25; fi
+shoot_until() {
+  while awk -v t="$(since "$start")" -v e="$2" 'BEGIN { exit !(t < e) }'; do
     k=$((k + 1))
     grab "open$k.ppm"
-    done_at=$(since "$start")
-    echo "$i $done_at $k" >>"$LAN_LOGS/times.txt"
+    echo "$1 $(since "$start") $k" >>"$LAN_LOGS/times.txt"
   done
-done
+}
+shoot_until 2 1.2
+xdotool windowraise "${wins[1]}"
+shoot_until 1 7
 # Read afterwards, so that the pictures follow each other quickly.
 while read -r i at k; do echo "$i $at $(green_in_title "open$k.ppm") $k"; done <"$LAN_LOGS/times.txt" >"$LAN_LOGS/shots.txt"
 sed 's/^/  shot: game /' "$LAN_LOGS/shots.txt"
@@ -118,7 +120,7 @@ for i in 1 2; do
   bound=$(awk -v g="$i" '$1 != g { next }
     $3 >= 20 && !seen { seen = 1; if ($2 <= 1.0) { print $2; exit } next }
     $3 < 5 && seen { print $2 - 5; exit }' "$LAN_LOGS/shots.txt")
-  [ -n "$bound" ] || fail "game $i: no picture bounds when its panel opened"
+  [ -n "$bound" ] || fail "game $i: no picture tells when its panel opened"
   awk -v b="$bound" 'BEGIN { exit !(b <= 1.0) }' || fail "game $i opened the panel only ${bound}s after the activation"
   w_before=$(white_in_line "stray$i.png")
   w_after=$(white_in_line "open$first.ppm")
