@@ -1,18 +1,11 @@
-#include "net/frontend/FrontendApp.h"
+#include "frontend/FrontendApp.h"
 
-#include "engine/InputState.h"
-#include "engine/ShellState.h"
-#include "engine/SoundTable.h"
-#include "engine/UIButton.h"
-#include "engine/Sprite.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
-#include "net/ScreenMainMenu.h"
-#include "net/ScreenSplash.h"
-#include "net/frontend/FrontendPorts.h"
-#include "net/frontend/FrontendWiring.h"
-#include "voice/VoiceChat.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/ScreenMainMenu.h"
+#include "frontend/ScreenSplash.h"
+#include "frontend/FrontendWiring.h"
 
 namespace frontend {
 
@@ -26,47 +19,6 @@ ScreenFactory frontendScreens(ScreenFactory others) {
         default: return others ? others(id) : nullptr;
         }
     };
-}
-
-void wireFrontend(std::function<bool()> capsLock, DrawService* draw,
-                  std::function<int(int, const std::string&)> measure) {
-    FrontendPorts& p = ports();
-    p.keyDown = [](int vk) {
-        return vk >= 0 && vk < static_cast<int>(inputState().currentKeys.size()) &&
-               inputState().currentKeys[vk] != 0;
-    };
-    p.keyWasDown = [](int vk) {
-        return vk >= 0 && vk < static_cast<int>(inputState().previousKeys.size()) &&
-               inputState().previousKeys[vk] != 0;
-    };
-    p.capsLock = std::move(capsLock);
-    p.measureText = std::move(measure);
-    if (draw) {
-        p.drawText = [draw](int font, const std::string& text, int x, int y, uint32_t argb,
-                            unsigned anchor) { draw->drawText(font, text, x, y, argb, anchor); };
-        p.drawSpriteList = [draw](const std::vector<Sprite*>& list) { draw->drawSprites(list); };
-        p.drawPoolAndPostPass = [draw] {
-            std::vector<Sprite*> list;
-            for (AnimatedSprite& s : spritePool()) list.push_back(&s);
-            draw->drawSprites(list);
-        };
-    }
-    p.toggleFullscreen = [] { ::toggleFullscreen(); };
-    p.fullscreenMode = [] { return shellState().fullscreenMode; };
-    p.mouseX = [] { return inputState().mouseScreenPos.x; };
-    p.mouseY = [] { return inputState().mouseScreenPos.y; };
-    p.playSound = [](int id, int loops, float volume) { ::playSound(id, loops, volume); };
-    p.isMenuMusicPlaying = [] { return ::isMenuMusicPlaying(); };
-    p.effectsVolume = [] { return soundState().effectsVolume; };
-    p.musicVolume = [] { return soundState().musicVolume; };
-    p.setEffectsVolume = [](float v) { applyEffectsVolume(v); };
-    p.setMusicVolume = [](float v) { applyMusicVolume(v); };
-    p.voiceDisabled = [] { return voiceState().voiceDisabled; };
-    p.setVoiceDisabled = [](bool off) { voiceState().voiceDisabled = off; };
-    p.clearVoicePeers = [] {
-        if (voiceState().voiceChat) voiceState().voiceChat->clearPeers();
-    };
-    wireFrontendToRoomLayer();
 }
 
 void RoomLayerNetwork::initNetwork() {

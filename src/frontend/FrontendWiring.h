@@ -1,8 +1,7 @@
 #pragma once
-// Connects the front end's seams to the room layer and the transport, and
-// the room layer's chat and talent hooks to the chat console. The game calls
-// it once at start-up (after the transport exists); tests may override single
-// seams afterwards.
+// Connects the room layer's chat and talent hooks to the chat console and
+// the lobby's talent codes. The network service calls it when the transport
+// starts; tests may override single hooks afterwards.
 
 namespace frontend {
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "net/frontend/MenuButton.h"
+#include "engine/MenuButton.h"
 #include "engine/GameScreen.h"
+#include "net/LobbyState.h"
 
 class AnimatedSprite;
 struct QueuedPacket;
@@ -32,13 +33,6 @@ struct RoomEntry {
     int playerCount() const { return 1 + used[0] + used[1] + used[2]; }
 };
 
-// Process-wide texts of the lobby.
-struct LobbyState {
-    std::string lobbyStatusText;
-    std::string hostedRoomName;
-    void reset() { *this = LobbyState{}; }
-};
-LobbyState& lobbyState();
 
 // "First Encounter", "The Forest Crystals", "The Chase" for 1..3; "" otherwise.
 const char* levelName(int levelByte);
@@ -78,7 +72,7 @@ public:
     // depends on the list.
     std::optional<RoomEntry> joinedRoom;
 
-    using Button = frontend::MenuButton;
+    using Button = ui::MenuButton;
     AnimatedSprite* roomListBackground = nullptr;
     AnimatedSprite* roomViewBackground = nullptr;
     AnimatedSprite* dialogPanel = nullptr;

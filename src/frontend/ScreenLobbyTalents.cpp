@@ -1,4 +1,4 @@
-#include "net/ScreenLobbyTalents.h"
+#include "frontend/ScreenLobbyTalents.h"
 
 #include "combat/TalentProfile.h"
 #include "combat/TalentState.h"

@@ -15,7 +15,7 @@
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
+#include "frontend/ScreenLobby.h"
 #include "world/Environment.h"
 #include "world/Human.h"
 

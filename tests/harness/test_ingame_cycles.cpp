@@ -9,7 +9,7 @@
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
 #include "harness/lib/GameHarness.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "world/Human.h"
 
 namespace {

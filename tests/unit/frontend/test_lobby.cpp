@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 
-#include "NetFixture.h"
+#include "unit/net/NetFixture.h"
 #include "engine/Camera.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
 #include "combat/TalentProfile.h"
 #include "net/ChatConsole.h"
-#include "net/ScreenLobby.h"
-#include "net/frontend/FrontendWiring.h"
-#include "test_chat_fakes.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/FrontendWiring.h"
+#include "unit/net/test_chat_fakes.h"
 
 namespace {
 
@@ -49,12 +49,10 @@ protected:
     void TearDown() override {
         lobby.reset();
         resetChatConsole();
-        frontend::resetPorts();
         destroySpritePool();
         NetTest::TearDown();
     }
     void frame(float dt = 0.016f) {
-        fake.sync();
         lobby->update(dt);
         fake.roll();
     }
