@@ -90,6 +90,7 @@ public:
 
 private:
     void stageOrCast(int skill, int step);
+    void stageSkill(int skill, int step);
     void enterBasicLoop();
     void runFollowUps(int skill);
     void advanceWorld(float dt, bool withHeroes);
