@@ -11,14 +11,8 @@ constexpr float kHalf = 0.5f;
 constexpr float kThird = 1.0f / 3.0f;
 
 StagedCast cast(int skillId, CastPoint originFrom, Vec2 origin, CastPoint aimFrom, Vec2 aim, int targetId = 0) {
-    StagedCast c;
-    c.skillId = skillId;
-    c.targetId = targetId;
-    c.originFrom = originFrom;
-    c.origin = origin;
-    c.aimFrom = aimFrom;
-    c.aim = aim;
-    return c;
+    return StagedCast{.skillId = skillId, .targetId = targetId, .originFrom = originFrom, .origin = origin,
+                      .aimFrom = aimFrom, .aim = aim};
 }
 
 // A cast from the hero at a fixed point (or (0, 0) for none).

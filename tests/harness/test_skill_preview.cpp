@@ -70,6 +70,17 @@ protected:
         for (long i = 0; i < frames; ++i) preview->updateSkillPreview(kDt, editedClass, row);
     }
 
+    // As run; whether a projectile of the demonstration flew after its cast.
+    bool runAndWatch(int editedClass, int row, float seconds) {
+        bool flew = false;
+        const long frames = std::lround(seconds / kDt);
+        for (long i = 0; i < frames; ++i) {
+            preview->updateSkillPreview(kDt, editedClass, row);
+            flew = flew || (preview->previewPhase == PreviewSkillCast && !projectileList().empty());
+        }
+        return flew;
+    }
+
     // Every level of the class's four talents at `level`, in the live profile.
     static void setLiveLevels(int heroClass, int level) {
         TalentProfile& live = talentState().liveTalentProfile;
@@ -91,7 +102,8 @@ TEST_F(SkillPreviewTest, EveryDemonstrationCycledSendsNothingAndGivesBackItsSpri
                 run(heroClass, -1, 5.5f);  // two shots of the basic-attack loop
                 for (int row = 0; row < 4; ++row) {
                     const int skill = heroClass * 4 + row;
-                    run(heroClass, row, 2.0f * skillCycleTime(skill) + 0.1f);
+                    EXPECT_TRUE(runAndWatch(heroClass, row, 2.0f * skillCycleTime(skill) + 0.1f))
+                        << "skill " << skill << " level " << level;
                     EXPECT_EQ(preview->previewSkill, skill);
                 }
                 preview->closeSkillPreview(kDt);
