@@ -96,6 +96,7 @@ ScreenLobby::ScreenLobby() {
         }
         roomRows[k]->hitWidth = 512.0f * 1.52f;
     }
+    buildCustomizeWidgets();
     cursorSprite = new AnimatedSprite(0.0f, 0.0f, 1.0f, 127);
     cursorSprite->texture = 22;
     cursorSprite->frameWidth = cursorSprite->frameHeight = 64;
@@ -111,6 +112,7 @@ ScreenLobby::~ScreenLobby() {
     restoreEditedTalents();
     for (AnimatedSprite* s : {roomListBackground, roomViewBackground, dialogPanel, levelPicture})
         if (s) releaseSprite(s);
+    releaseCustomizeWidgets();
     delete cursorSprite;
     closeTextInput();
     // The next screen's pointer must not inherit a moved camera.
@@ -141,6 +143,8 @@ void ScreenLobby::update(float dt) {
                       levelLeftArrow.get(), levelRightArrow.get(), leaveButton.get(),
                       startButton.get(), customizeButton.get(), ownRowButton.get()})
         b->update();
+    for (int row = 0; row < 4; ++row)
+        for (Button* b : {skillRows[row].get(), minusButtons[row].get(), plusButtons[row].get()}) b->update();
 
     const bool listShown = !dialogRunning() && !inRoom && lobbyState().lobbyStatusText.empty();
     for (int k = 0; k < 7; ++k) {
@@ -164,9 +168,13 @@ void ScreenLobby::update(float dt) {
     std::erase_if(rooms, [](const RoomEntry& r) { return r.ttl <= 0.0f; });
 
     receiveMessages();
+    // A freed slot's mark must not greet the next joiner.
+    for (int slot = 0; slot < 4; ++slot)
+        if (!isSlotUsed(slot)) customizingFlags[slot] = false;
     updateVisibility(dt);
     updateConsole(dt);
     if (inRoom) updateRoom(dt);
+    if (inRoom && customizeOpen) updateCustomizeView(dt);
     runActions(dt);
 }
 
@@ -229,6 +237,7 @@ void ScreenLobby::applyPlayerInfo(const QueuedPacket& q) {
     // announce itself again.
     if (wasUsed && getSlotAddress(m->slot) != q.address) return;
     if (!occupySlot(m->slot, q.address)) return;
+    if (!wasUsed) customizingFlags[m->slot] = false;
     setSlotName(m->slot, m->name.substr(0, 12));
     setSlotClass(m->slot, m->heroClass);
     unpackSlotTalents(m->slot, m->talentCode, m->heroClass);
@@ -248,6 +257,8 @@ void ScreenLobby::applyCustomizing(const QueuedPacket& q) {
     std::optional<CustomizingMsg> m = decodeCustomizing(q.packet);
     if (!m || q.packet.roomId != roomState().roomId) return;
     if (m->slot < 0 || m->slot > 3) return;
+    // Only the slot's own player speaks for it.
+    if (!isSlotUsed(m->slot) || q.address != getSlotAddress(m->slot)) return;
     customizingFlags[m->slot] = m->customizing;
 }
 
@@ -268,7 +279,7 @@ void ScreenLobby::updateVisibility(float dt) {
         ui::show(*cancelButton, !plain);
         ui::show(*levelLeftArrow, !plain);
         ui::show(*levelRightArrow, !plain);
-        if (okButton->sprite) okButton->sprite->x = -100.0f;
+        layoutRoomDialogs();
         if (plain) return;
         if (namingRoom) {
             if (dialogPanel) dialogPanel->frame = 0;
@@ -299,8 +310,7 @@ void ScreenLobby::updateVisibility(float dt) {
     const int level = shellState().LevelByte;
     if (levelPicture) levelPicture->frame = (level >= 1 && level <= 3) ? level - 1 : 0;
     ui::show(*startButton, roomState().localSlot == 0);
-    // Class and talent customisation is not offered yet.
-    ui::show(*customizeButton, false);
+    ui::show(*customizeButton, true);
     if (customizeBlinkTimer > 0.0f && !customizeButton->hover) {
         customizeBlinkTimer -= dt;
         if (customizeButton->sprite)
@@ -324,7 +334,7 @@ void ScreenLobby::updateRoom(float dt) {
         inRoom = false;
         joinedRoom.reset();
         endSteps();
-        customizeOpen = false;
+        cancelCustomizeView(dt);  // unaccepted edits never reach the next room
         countdownRunning = false;
         setTextInputMode(TextInputClosed, "", 0, 0);
     }
@@ -336,7 +346,7 @@ void ScreenLobby::leaveRoom() {
     joinedRoom.reset();
     resetSlots();
     rooms.clear();
-    customizeOpen = false;
+    cancelCustomizeView(0.0f);
     clearPacketQueues();
     resetPeerSlots();
     roomState().localSlot = 0;
@@ -515,9 +525,21 @@ void ScreenLobby::runActions(float dt) {
         return;
     }
 
+    // Customize or the own row opens the view; Accept closes it.
+    if (inRoom && !customizeOpen && (shownAndClicked(*customizeButton) || shownAndClicked(*ownRowButton))) {
+        openCustomizeView();
+        return;
+    }
+    if (inRoom && customizeOpen && shownAndClicked(*okButton)) {
+        acceptCustomizeView(dt);
+        return;
+    }
+
     // Escape or Cancel.
     if (escape || shownAndClicked(*cancelButton)) {
-        if (inRoom) {
+        if (inRoom && customizeOpen) {
+            cancelCustomizeView(dt);
+        } else if (inRoom) {
             leaveRoom();
         } else {
             endSteps();

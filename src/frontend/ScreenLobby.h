@@ -15,6 +15,7 @@
 #include "net/LobbyState.h"
 
 class AnimatedSprite;
+class SkillPreview;
 struct QueuedPacket;
 
 struct RoomEntry {
@@ -52,6 +53,19 @@ public:
     void announceClassChange();
     static void resetSlots();
 
+    // The customisation view (Customize or the own-row button in a room).
+    void openCustomizeView();
+    // Accept: the edited class and talents become live and are announced.
+    void acceptCustomizeView(float dt);
+    // Cancel: the edits are thrown away (also on losing the host or leaving).
+    void cancelCustomizeView(float dt);
+    // Minus and plus of the edited class's four rows, through the talent rules.
+    void updateTalentButtons();
+    // The edited class's icons and talent buttons in place, the others hidden.
+    void layoutCustomizeView();
+    // OK, Cancel and the arrows back where the room-list dialogs want them.
+    void layoutRoomDialogs();
+
     bool namingRoom = false;
     bool namingHost = false;
     bool namingJoin = false;
@@ -82,6 +96,16 @@ public:
     std::array<std::unique_ptr<Button>, 7> roomRows;
     AnimatedSprite* cursorSprite = nullptr;
 
+    // Customisation view widgets.
+    AnimatedSprite* classPortrait = nullptr;
+    AnimatedSprite* classTitle = nullptr;
+    AnimatedSprite* customizeBackdrop = nullptr;
+    AnimatedSprite* tooltipPanel = nullptr;
+    std::array<AnimatedSprite*, 16> skillIcons{};  // class * 4 + row
+    std::array<std::unique_ptr<Button>, 4> skillRows, minusButtons, plusButtons;
+    int hoveredRow = -1;  // the edited class's row under the pointer, -1 none
+    int tooltipRow = -1;  // the row whose icon is under the pointer, -1 none
+
 private:
     bool dialogRunning() const { return namingRoom || namingHost || namingJoin; }
     void receiveMessages();
@@ -97,4 +121,10 @@ private:
     int findRoom(int32_t roomId) const;
     void drawRoomList();
     void drawRoomView();
+    void buildCustomizeWidgets();
+    void releaseCustomizeWidgets();
+    void updateCustomizeView(float dt);
+    void hideCustomizeWidgets();
+    void closeCustomizeView(float dt);
+    void drawCustomizeTexts();
 };

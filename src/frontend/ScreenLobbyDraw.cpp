@@ -63,7 +63,10 @@ void ScreenLobby::drawRoomView() {
         drawScreenText(2, format("L %d - %s", level, levelName(level)), 822, 84, 0xFF00FFFFu,
                            kTextCentreMiddle);
     }
-    if (customizeOpen) return;
+    if (customizeOpen) {
+        drawCustomizeTexts();
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         const int y = 166 + 64 * i;
         if (i == room.localSlot || isSlotUsed(i)) {
