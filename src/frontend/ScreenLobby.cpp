@@ -15,6 +15,7 @@
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "frontend/ScreenLobbyTalents.h"
+#include "frontend/SkillPreview.h"
 #include "frontend/ScreenSprite.h"
 
 namespace {
@@ -73,6 +74,7 @@ ScreenLobby::ScreenLobby() {
     resetCasting();
     castingState().castBroadcastEnabled = false;
     barState().barEnabled = false;
+    preview = std::make_unique<SkillPreview>();
 
     roomListBackground = takeSprite(31, 1024, 768, 0, 0, 0, 1, 15);
     roomViewBackground = takeSprite(32, 1024, 768, 0, 0, 0, 1, 15);
@@ -110,6 +112,7 @@ ScreenLobby::ScreenLobby() {
 
 ScreenLobby::~ScreenLobby() {
     restoreEditedTalents();
+    preview.reset();
     for (AnimatedSprite* s : {roomListBackground, roomViewBackground, dialogPanel, levelPicture})
         if (s) releaseSprite(s);
     releaseCustomizeWidgets();

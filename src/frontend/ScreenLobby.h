@@ -105,6 +105,7 @@ public:
     std::array<std::unique_ptr<Button>, 4> skillRows, minusButtons, plusButtons;
     int hoveredRow = -1;  // the edited class's row under the pointer, -1 none
     int tooltipRow = -1;  // the row whose icon is under the pointer, -1 none
+    std::unique_ptr<SkillPreview> preview;  // the lobby's own small world
 
 private:
     bool dialogRunning() const { return namingRoom || namingHost || namingJoin; }

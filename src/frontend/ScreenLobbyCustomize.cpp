@@ -12,6 +12,7 @@
 #include "engine/SpriteDraw.h"
 #include "frontend/ScreenLobby.h"
 #include "frontend/ScreenSprite.h"
+#include "frontend/SkillPreview.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
@@ -104,6 +105,7 @@ void ScreenLobby::openCustomizeView() {
     customizeOpen = true;
     customizeBlinkTimer = 0.0f;
     editedClass = roomState().localHeroClass;
+    if (preview) preview->open();
 }
 
 void ScreenLobby::acceptCustomizeView(float dt) {
@@ -124,8 +126,9 @@ void ScreenLobby::cancelCustomizeView(float dt) {
     closeCustomizeView(dt);
 }
 
-void ScreenLobby::closeCustomizeView(float) {
+void ScreenLobby::closeCustomizeView(float dt) {
     customizeOpen = false;
+    if (preview) preview->closeSkillPreview(dt);
     hideCustomizeWidgets();
     for (AnimatedSprite* s : skillIcons)
         if (s) s->scaleX = s->scaleY = kIconHoverScale;
@@ -167,9 +170,10 @@ void ScreenLobby::updateTalentButtons() {
     }
     if (!changed) return;
     buildSkillTooltips();
+    if (preview) preview->restartCycle();
 }
 
-void ScreenLobby::updateCustomizeView(float) {
+void ScreenLobby::updateCustomizeView(float dt) {
     if (classTitle) classTitle->frame = editedClass;
     if (classPortrait) classPortrait->frame = editedClass;
     for (Button* b : {ownRowButton.get(), customizeButton.get(), startButton.get(), leaveButton.get()})
@@ -211,6 +215,7 @@ void ScreenLobby::updateCustomizeView(float) {
             icon->alpha = 1.0f;
         }
     }
+    if (preview) preview->updateSkillPreview(dt, editedClass, hoveredRow);
 
     // The tooltip of the icon under the pointer; a talent without text shows none.
     tooltipRow = -1;

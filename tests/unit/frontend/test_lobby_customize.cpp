@@ -10,6 +10,7 @@
 #include "frontend/FrontendWiring.h"
 #include "frontend/ScreenLobby.h"
 #include "frontend/ScreenLobbyTalents.h"
+#include "frontend/SkillPreview.h"
 #include "net/ChatConsole.h"
 #include "unit/net/NetFixture.h"
 #include "unit/net/test_chat_fakes.h"
@@ -310,6 +311,51 @@ TEST_F(CustomizeTest, ReceivedCodesReachTheSlotProfilesOnly) {
             EXPECT_EQ(slot.levels[c.heroClass * 4 + row], c.levels[row]) << std::hex << c.code << " row " << row;
         EXPECT_EQ(live(), TalentProfile{}) << std::hex << c.code;
     }
+}
+
+TEST_F(CustomizeTest, TheHoveredRowIsDemonstratedWithItsTooltipAndNothingStaysBehind) {
+    joinRoom();
+    auto inUse = [] {
+        int n = 0;
+        for (const auto& sp : spritePool()) n += sp.inUse;
+        return n;
+    };
+    const int before = inUse();
+    click(*lobby->customizeButton);
+    click(*lobby->levelRightArrow);  // Gunner
+    const AnimatedSprite* row = lobby->skillRows[1]->sprite;
+    fake.mx = row->x;
+    fake.my = row->y;
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_NE(lobby->preview, nullptr);
+    EXPECT_EQ(lobby->preview->previewSkill, TalentBlast);
+    EXPECT_EQ(lobby->preview->controlledHero(), lobby->preview->previewHeroes[2].get());
+    EXPECT_FLOAT_EQ(row->alpha, 0.3f);
+    EXPECT_FLOAT_EQ(lobby->skillIcons[TalentBlast]->scaleX, 0.9f);
+    EXPECT_FLOAT_EQ(lobby->skillIcons[TalentPierce]->scaleX, 0.8f);
+    EXPECT_FALSE(lobby->tooltipPanel->active);  // the row, not its icon
+
+    // Over the icon: the panel at its height, one line break tall; the number it covers fades.
+    const AnimatedSprite* icon = lobby->skillIcons[TalentBlast];
+    fake.mx = icon->x;
+    fake.my = icon->y;
+    frame();
+    ASSERT_TRUE(lobby->tooltipPanel->active);
+    EXPECT_EQ(lobby->tooltipPanel->y, icon->y);
+    EXPECT_FLOAT_EQ(lobby->tooltipPanel->scaleY, 0.09f);
+    fake.drawn.clear();
+    lobby->draw();
+    std::vector<uint32_t> levelColours;
+    for (const DrawnText& d : fake.drawn)
+        if (d.text == "1 " && d.x == 914) levelColours.push_back(d.colour);
+    EXPECT_EQ(levelColours, (std::vector<uint32_t>{0xFFFFFFFFu, 0x22FFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    EXPECT_EQ(fake.texts("6 "), 1);  // the Gunner's points
+
+    click(*lobby->cancelButton);
+    EXPECT_EQ(inUse(), before);
+    for (int type : {static_cast<int>(PacketType::SkillCast), static_cast<int>(PacketType::EnemySync),
+                     static_cast<int>(PacketType::EnemySpawn), static_cast<int>(PacketType::BalanceSync)})
+        EXPECT_TRUE(sentPackets(type).empty()) << type;
 }
 
 }  // namespace
