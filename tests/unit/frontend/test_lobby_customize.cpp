@@ -12,8 +12,7 @@
 #include "frontend/ScreenLobbyTalents.h"
 #include "frontend/SkillPreview.h"
 #include "net/ChatConsole.h"
-#include "unit/net/NetFixture.h"
-#include "unit/net/test_chat_fakes.h"
+#include "LobbyFixture.h"
 
 namespace {
 
@@ -36,62 +35,40 @@ RoomAdvertMsg advert(bool hostUpdate = false) {
     return m;
 }
 
-class CustomizeTest : public NetTest {
+class CustomizeTest : public LobbyFixture {
 protected:
-    FakeFrontend fake;
-    std::unique_ptr<ScreenLobby> lobby;
-
     void SetUp() override {
-        NetTest::SetUp();
-        initSpritePool();
-        resetChatConsole();
-        lobbyState().reset();
+        LobbyFixture::SetUp();
+        lobby.reset();  // a lobby of a fresh talent state
         resetTalentState();
-        fake.install();
-        frontend::wireFrontendToRoomLayer();
         lobby = std::make_unique<ScreenLobby>();
-        // Tooltip blocks that name their level, so a rebuild shows.
+        // Tooltip blocks that colour their level, so a rebuild shows.
         talentState().rawSkillTooltips.assign(16, kRawTip);
         buildSkillTooltips();
         ASSERT_NE(tipAt(1), tipAt(3));
     }
     void TearDown() override {
-        lobby.reset();
-        resetChatConsole();
-        destroySpritePool();
+        LobbyFixture::TearDown();
         resetTalentState();
-        NetTest::TearDown();
     }
-    void frame(float dt = 0.016f) {
-        lobby->update(dt);
-        fake.roll();
-    }
-    void click(UIButton& b) {
-        ASSERT_NE(b.sprite, nullptr);
-        fake.mx = b.sprite->x;
-        fake.my = b.sprite->y;
-        frame();
-        fake.down[1] = true;
-        frame();
-        frame();
-        fake.down[1] = false;
-        frame();
-        fake.mx = fake.my = 1000;  // off every button
+    // A click, then one frame more so that the buttons show its result.
+    void tap(UIButton& b) {
+        click(b);
         frame();
     }
     void hostRoom() {
-        click(*lobby->hostButton);
-        click(*lobby->okButton);
+        tap(*lobby->hostButton);
+        tap(*lobby->okButton);
         chatConsole().inputText = "Hosty";
-        click(*lobby->okButton);
+        tap(*lobby->okButton);
         ASSERT_TRUE(lobby->inRoom);
     }
     void joinRoom() {
         deliver(makeGamePacket(kRoomId, advert()), kHostIp);
         frame();
-        click(*lobby->roomRows[0]);
+        tap(*lobby->roomRows[0]);
         chatConsole().inputText = "Zed";
-        click(*lobby->okButton);
+        tap(*lobby->okButton);
         ASSERT_TRUE(lobby->inRoom);
         ASSERT_EQ(roomState().localSlot, 1);
     }
@@ -109,7 +86,7 @@ protected:
 TEST_F(CustomizeTest, OpeningTellsThePeersAndShowsTheEditedClass) {
     joinRoom();
     EXPECT_TRUE(shown(*lobby->customizeButton));
-    click(*lobby->customizeButton);
+    tap(*lobby->customizeButton);
     ASSERT_TRUE(lobby->customizeOpen);
     EXPECT_EQ(lobby->editedClass, 1);  // the joiner of slot 1 plays the Healer
     EXPECT_EQ(lobby->customizeBlinkTimer, 0.0f);
@@ -128,10 +105,10 @@ TEST_F(CustomizeTest, OpeningTellsThePeersAndShowsTheEditedClass) {
     for (int k = 0; k < 16; ++k) EXPECT_EQ(lobby->skillIcons[k]->active, k / 4 == 1) << k;
 
     // The arrows walk the classes within 0..3.
-    click(*lobby->levelLeftArrow);
+    tap(*lobby->levelLeftArrow);
     EXPECT_EQ(lobby->editedClass, 0);
     EXPECT_FALSE(shown(*lobby->levelLeftArrow));
-    for (int i = 0; i < 3; ++i) click(*lobby->levelRightArrow);
+    for (int i = 0; i < 3; ++i) tap(*lobby->levelRightArrow);
     EXPECT_EQ(lobby->editedClass, 3);
     EXPECT_FALSE(shown(*lobby->levelRightArrow));
     EXPECT_EQ(lobby->classPortrait->frame, 3);
@@ -141,12 +118,12 @@ TEST_F(CustomizeTest, OpeningTellsThePeersAndShowsTheEditedClass) {
 
 TEST_F(CustomizeTest, PlusAndMinusSpendAndRefundByTheRules) {
     hostRoom();
-    click(*lobby->ownRowButton);
+    tap(*lobby->ownRowButton);
     ASSERT_TRUE(lobby->customizeOpen);
     ASSERT_EQ(lobby->editedClass, 0);
     EXPECT_FALSE(shown(*lobby->minusButtons[0]));  // level 1
-    click(*lobby->plusButtons[0]);
-    click(*lobby->plusButtons[0]);
+    tap(*lobby->plusButtons[0]);
+    tap(*lobby->plusButtons[0]);
     EXPECT_EQ(edited().levels[TalentHook], 3);
     EXPECT_EQ(edited().points[0], 3);
     EXPECT_FALSE(shown(*lobby->plusButtons[0]));  // level 3
@@ -155,14 +132,14 @@ TEST_F(CustomizeTest, PlusAndMinusSpendAndRefundByTheRules) {
     EXPECT_EQ(live().levels[TalentHook], 1);  // the view edits its copy only
 
     // Stomp to 2 (1 point), then Rush to 2 (1 point): 1 left, below Stomp's level 2.
-    click(*lobby->plusButtons[1]);
-    click(*lobby->plusButtons[2]);
+    tap(*lobby->plusButtons[1]);
+    tap(*lobby->plusButtons[2]);
     EXPECT_EQ(edited().points[0], 1);
     EXPECT_FALSE(shown(*lobby->plusButtons[1]));
     EXPECT_TRUE(shown(*lobby->plusButtons[3]));  // level 1 costs 1
 
-    click(*lobby->minusButtons[0]);
-    click(*lobby->minusButtons[0]);
+    tap(*lobby->minusButtons[0]);
+    tap(*lobby->minusButtons[0]);
     EXPECT_EQ(edited().levels[TalentHook], 1);
     EXPECT_EQ(edited().points[0], 4);
     EXPECT_FALSE(shown(*lobby->minusButtons[0]));
@@ -170,28 +147,28 @@ TEST_F(CustomizeTest, PlusAndMinusSpendAndRefundByTheRules) {
 
 TEST_F(CustomizeTest, EveryRowRaisesItsOwnTalent) {
     hostRoom();
-    click(*lobby->customizeButton);
+    tap(*lobby->customizeButton);
     for (int heroClass = 0; heroClass < 4; ++heroClass) {
         for (int row = 0; row < 4; ++row) {
             const TalentProfile before = edited();
-            click(*lobby->plusButtons[row]);
+            tap(*lobby->plusButtons[row]);
             TalentProfile expected = before;
             expected.levels[heroClass * 4 + row] = 2;
             expected.points[heroClass] -= 1;
             EXPECT_EQ(edited(), expected) << "class " << heroClass << " row " << row;
         }
-        if (heroClass < 3) click(*lobby->levelRightArrow);
+        if (heroClass < 3) tap(*lobby->levelRightArrow);
     }
 }
 
 TEST_F(CustomizeTest, CancelRestoresTheLiveLevelsAndTooltips) {
     joinRoom();
-    click(*lobby->customizeButton);
-    click(*lobby->levelRightArrow);  // Gunner
-    click(*lobby->plusButtons[0]);
-    click(*lobby->plusButtons[0]);
+    tap(*lobby->customizeButton);
+    tap(*lobby->levelRightArrow);  // Gunner
+    tap(*lobby->plusButtons[0]);
+    tap(*lobby->plusButtons[0]);
     ASSERT_EQ(skillTooltip(TalentPierce), tipAt(3));
-    click(*lobby->cancelButton);
+    tap(*lobby->cancelButton);
     EXPECT_FALSE(lobby->customizeOpen);
     EXPECT_TRUE(lobby->inRoom);  // Cancel in the view does not leave the room
     EXPECT_EQ(edited(), live());
@@ -205,10 +182,10 @@ TEST_F(CustomizeTest, CancelRestoresTheLiveLevelsAndTooltips) {
 TEST_F(CustomizeTest, AClientsAcceptSendsItsPlayerInfoAgain) {
     joinRoom();
     const size_t before = sentPackets(static_cast<int>(PacketType::PlayerInfo)).size();
-    click(*lobby->customizeButton);
-    click(*lobby->levelRightArrow);  // Gunner
-    click(*lobby->plusButtons[1]);   // Blast 2
-    click(*lobby->okButton);
+    tap(*lobby->customizeButton);
+    tap(*lobby->levelRightArrow);  // Gunner
+    tap(*lobby->plusButtons[1]);   // Blast 2
+    tap(*lobby->okButton);
     EXPECT_FALSE(lobby->customizeOpen);
     EXPECT_EQ(roomState().localHeroClass, 2);
     EXPECT_EQ(live().levels[TalentBlast], 2);
@@ -226,8 +203,8 @@ TEST_F(CustomizeTest, AClientsAcceptSendsItsPlayerInfoAgain) {
 
 TEST_F(CustomizeTest, TheHostsAcceptSendsOneHostUpdateAdvert) {
     hostRoom();
-    click(*lobby->customizeButton);
-    for (int i = 0; i < 3; ++i) click(*lobby->levelRightArrow);  // Mage
+    tap(*lobby->customizeButton);
+    for (int i = 0; i < 3; ++i) tap(*lobby->levelRightArrow);  // Mage
     auto hostUpdates = [&] {
         int n = 0;
         for (auto& [p, to] : sentPackets(static_cast<int>(PacketType::RoomAdvert)))
@@ -235,7 +212,7 @@ TEST_F(CustomizeTest, TheHostsAcceptSendsOneHostUpdateAdvert) {
         return n;
     };
     ASSERT_EQ(hostUpdates(), 0);
-    click(*lobby->okButton);
+    tap(*lobby->okButton);
     EXPECT_FALSE(lobby->customizeOpen);
     EXPECT_EQ(hostUpdates(), 1);
     auto adverts = sentPackets(static_cast<int>(PacketType::RoomAdvert));
@@ -247,8 +224,8 @@ TEST_F(CustomizeTest, TheHostsAcceptSendsOneHostUpdateAdvert) {
 
 TEST_F(CustomizeTest, LosingTheHostClosesTheViewAsCancel) {
     joinRoom();
-    click(*lobby->customizeButton);
-    click(*lobby->plusButtons[0]);
+    tap(*lobby->customizeButton);
+    tap(*lobby->plusButtons[0]);
     ASSERT_NE(edited(), live());
     freeSlot(0);  // the host's heartbeats stopped
     frame();
@@ -321,8 +298,8 @@ TEST_F(CustomizeTest, TheHoveredRowIsDemonstratedWithItsTooltipAndNothingStaysBe
         return n;
     };
     const int before = inUse();
-    click(*lobby->customizeButton);
-    click(*lobby->levelRightArrow);  // Gunner
+    tap(*lobby->customizeButton);
+    tap(*lobby->levelRightArrow);  // Gunner
     const AnimatedSprite* row = lobby->skillRows[1]->sprite;
     fake.mx = row->x;
     fake.my = row->y;
@@ -351,7 +328,7 @@ TEST_F(CustomizeTest, TheHoveredRowIsDemonstratedWithItsTooltipAndNothingStaysBe
     EXPECT_EQ(levelColours, (std::vector<uint32_t>{0xFFFFFFFFu, 0x22FFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
     EXPECT_EQ(fake.texts("6 "), 1);  // the Gunner's points
 
-    click(*lobby->cancelButton);
+    tap(*lobby->cancelButton);
     EXPECT_EQ(inUse(), before);
     for (int type : {static_cast<int>(PacketType::SkillCast), static_cast<int>(PacketType::EnemySync),
                      static_cast<int>(PacketType::EnemySpawn), static_cast<int>(PacketType::BalanceSync)})
