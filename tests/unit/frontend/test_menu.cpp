@@ -8,6 +8,7 @@
 #include "frontend/ScreenMainMenu.h"
 #include "net/PlayerSlots.h"
 #include "platform/null/NullAudio.h"
+#include "unit/engine/NullSoundTable.h"
 #include "platform/null/NullUdpSocket.h"
 #include "unit/net/test_chat_fakes.h"
 #include "voice/VoiceChat.h"
@@ -19,20 +20,15 @@ constexpr int kEscape = 0x1B, kEnter = 0x0D;
 // The menu on the null sound device with a loaded sound table.
 struct MenuTest : ::testing::Test {
     FakeFrontend fake;
+    std::unique_ptr<NullSoundTable> soundTable;
     plat::NullAudio* audio = nullptr;
     std::unique_ptr<ScreenMainMenu> menu;
     void SetUp() override {
         initSpritePool();
         mainMenuSettings().reset();
-        soundState().reset();
         voiceState().reset();
-        setAudioFactory([this] {
-            auto a = std::make_unique<plat::NullAudio>();
-            a->requireFiles = false;
-            audio = a.get();
-            return a;
-        });
-        loadSounds();
+        soundTable = std::make_unique<NullSoundTable>();
+        audio = soundTable->audio;
         ASSERT_NE(audio, nullptr);
         fake.install();
         fake.mx = fake.my = 1000;
@@ -42,8 +38,7 @@ struct MenuTest : ::testing::Test {
     void TearDown() override {
         menu.reset();
         destroySpritePool();
-        soundState().reset();
-        setAudioFactory(nullptr);
+        soundTable.reset();
         voiceState().reset();
         frontend::frontendHooks().reset();
         roomState().reset();
