@@ -73,4 +73,37 @@ TEST(LobbyTalents, AReceivedBlastLevelIsTheRadiusItsHerosBlastExplodesWith) {
     }
 }
 
+// Slot 1 joined as a Healer and accepted the Gunner in the lobby: the game,
+// on the host and on another client, builds it as a Gunner on the Gunner's sheet.
+TEST(LobbyTalents, AClassAcceptedInTheLobbyIsTheHeroOfTheNextGame) {
+    for (int localSlot : {0, 2}) {
+        GameHarness h;
+        harness::GameSetup s;
+        s.players = 3;
+        s.localSlot = localSlot;
+        s.classes = {Knight, Healer, Gunner, Mage};
+        h.onGameStart = [&](GameHarness& g) {
+            auto* lobby = dynamic_cast<ScreenLobby*>(g.currentScreen());
+            ASSERT_NE(lobby, nullptr);
+            lobby->inRoom = true;
+            PlayerInfoMsg info{};
+            info.slot = 1;
+            info.name = "Player1";
+            info.heroClass = Gunner;
+            info.talentCode = kDefaultTalentCode;
+            g.injectFrom(1, makeGamePacket(s.roomId, info));
+            lobby->update(0.0f);
+            ASSERT_EQ(getSlotClass(1), Gunner);
+        };
+        ASSERT_TRUE(h.enterGame(s));
+        Human* changed = heroOfSlot(1);
+        Human* gunner = heroOfSlot(2);
+        Human* knight = heroOfSlot(0);
+        ASSERT_TRUE(changed && gunner && knight) << localSlot;
+        EXPECT_EQ(changed->heroClass, Gunner) << localSlot;
+        EXPECT_EQ(changed->getTextureId(), gunner->getTextureId()) << localSlot;
+        EXPECT_NE(changed->getTextureId(), knight->getTextureId()) << localSlot;
+    }
+}
+
 }  // namespace
