@@ -10,21 +10,19 @@ set -uo pipefail
 
 here="$(dirname "$0")"
 source "$here/lib.sh"
+source "$here/menu_checks.sh"
 screen_require xdotool import convert python3
 grep -q 'ENEMY DEAD BUT HAS HEALTH' "$GAME" || { echo "SKIP: $GAME has no skill preview yet"; exit 77; }
 screen_setup preview keep
 
-# The 1280 x 1024 screen shows the 1024 x 768 picture at 1.25 from y 32.
-sx() { awk -v v="$1" 'BEGIN { printf "%d", (512 + v) * 1.25 }'; }
-sy() { awk -v v="$1" 'BEGIN { printf "%d", 32 + (384 - v) * 1.25 }'; }
-at() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; sleep 0.3; }
-click() { at "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
+# Virtual-screen points (vx, vy), the pointer (vmove) and clicks (vclick):
+# menu_checks.sh.
 type_slow() { local i; for ((i = 0; i < ${#1}; i++)); do press "${1:i:1}"; done; }
 
 # The preview world (world x -500..50, y 20..380 at zoom 0.75), small and grey.
 pshot() {
   import -window root "$work/$1.full.png" 2>/dev/null || fail "no screenshot $1"
-  convert "$work/$1.full.png" -crop "$(( $(sx 37) - $(sx -375) ))x$(( $(sy 15) - $(sy 285) ))+$(sx -375)+$(sy 285)" \
+  convert "$work/$1.full.png" -crop "$(( $(vx 37) - $(vx -375) ))x$(( $(vy 15) - $(vy 285) ))+$(vx -375)+$(vy 285)" \
     +repage -resize 128x84! -colorspace Gray "$work/$1.png"
 }
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
@@ -33,7 +31,7 @@ more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 # pictures right of virtual x 140, where the rows and their tooltip stand:
 # the changed pixels averaged along each row pair, then weighed by height.
 changed_height() {
-  local x0; x0=$(sx 140)
+  local x0; x0=$(vx 140)
   convert "$work/$1.full.png" "$work/$2.full.png" -compose difference -composite \
     -crop "$((1280 - x0))x960+$x0+32" +repage -colorspace Gray -threshold 20% -scale 1x480! -depth 8 txt:- |
     awk -F'[,:() ]+' '/^[0-9]/ { w += $3; s += $3 * $2 } END { print (w > 0 ? int(32 + 2 * s / w + 1) : -1) }'
@@ -46,7 +44,7 @@ PARK_X=-450 PARK_Y=-300   # away from every widget of the view
 # until past its cast, then a picture.
 hover() {
   local skill=$(( $1 * 4 + $2 ))
-  at 274 $(( 235 - 61 * $2 ))
+  vmove 274 $(( 235 - 61 * $2 ))
   sleep "$(awk -v o="${cast_offset[$skill]}" 'BEGIN { print o + 0.8 }')"
   pshot "$3"
 }
@@ -54,29 +52,29 @@ hover() {
 # enemies have grown in, before its cast: the scene then stands still.
 early() {
   local skill=$(( $1 * 4 + $2 ))
-  at $PARK_X $PARK_Y
-  xdotool mousemove "$(sx 274)" "$(sy $(( 235 - 61 * $2 )))"
+  vmove $PARK_X $PARK_Y
+  xdotool mousemove "$(vx 274)" "$(vy $(( 235 - 61 * $2 )))"
   sleep "$(awk -v o="${cast_offset[$skill]}" 'BEGIN { d = o - 0.2; print (d > 0.6 ? 0.6 : d) }')"
   pshot "$3"
 }
 # raise CLASS ROW: plus on the row's talent (the view is open).
-raise() { click 334 $(( 237 - 61 * $2 )); }
-accept_and_reopen() { click -100 -70; sleep 0.6; click 320 -168; sleep 0.8; at $PARK_X $PARK_Y; }
+raise() { vclick 334 $(( 237 - 61 * $2 )); }
+accept_and_reopen() { vclick -100 -70; sleep 0.6; vclick 320 -168; sleep 0.8; vmove $PARK_X $PARK_Y; }
 
 start_game
 sleep 7
 point_in
-click -200 175            # Play
+vclick -200 175            # Play
 sleep 1.5
-click -150 -250           # Host
+vclick -150 -250           # Host
 type_slow den; press Return; sleep 0.3
 type_slow ann; press Return; sleep 1
-click 320 -168            # Customize
+vclick 320 -168            # Customize
 sleep 1
 
 for class in 0 1 2 3; do
-  [ "$class" -gt 0 ] && click 88 100     # the right class arrow
-  at $PARK_X $PARK_Y
+  [ "$class" -gt 0 ] && vclick 88 100     # the right class arrow
+  vmove $PARK_X $PARK_Y
   sleep 1.2                              # the class's hero stands in its basic-attack loop
   pshot "rest$class"
   for row in 0 1 2 3; do
@@ -87,7 +85,7 @@ for class in 0 1 2 3; do
     echo "ok: class $class row $row demonstrated ($d)"
     # The tooltip and the lit row stand at the hovered row.
     y=$(changed_height "rest$class" "c${class}r${row}l1")
-    want=$(sy $(( 235 - 61 * row )))
+    want=$(vy $(( 235 - 61 * row )))
     [ "$y" -ge 0 ] && [ $(( y > want ? y - want : want - y )) -le 70 ] ||
       fail "class $class row $row: the change right of the preview centres at y $y, the row at $want"
     echo "ok: class $class row $row tooltip at y $y (row $want)"
@@ -116,14 +114,14 @@ level_differs() {
 }
 
 # Back to the Knight (the view keeps the class it was left at).
-click -450 100; click -450 100; click -450 100
-at $PARK_X $PARK_Y
+vclick -450 100; vclick -450 100; vclick -450 100
+vmove $PARK_X $PARK_Y
 raise 0 0; accept_and_reopen; level_differs 0 0 2          # Hook 2
 raise 0 0; accept_and_reopen; level_differs 0 0 3          # Hook 3
 raise 0 2; raise 0 2; accept_and_reopen; level_differs 0 2 3   # Rush 3
-click 88 100; click 88 100; at $PARK_X $PARK_Y
+vclick 88 100; vclick 88 100; vmove $PARK_X $PARK_Y
 raise 2 3; raise 2 3; accept_and_reopen; level_differs 2 3 3   # Rapid 3
-click 88 100; at $PARK_X $PARK_Y
+vclick 88 100; vmove $PARK_X $PARK_Y
 raise 3 1; raise 3 1; raise 3 2; raise 3 2; accept_and_reopen
 level_differs 3 1 3                                        # Flames 3
 level_differs 3 2 3                                        # Shield 3
@@ -131,7 +129,7 @@ level_differs 3 2 3                                        # Shield 3
 grep -q "ENEMY DEAD BUT HAS HEALTH:" "$work/game.log" || fail "no preview enemy reported its health"
 echo "ok: the preview's resets report their enemies"
 
-click 100 -70             # Cancel the view
+vclick 100 -70             # Cancel the view
 sleep 0.5
 close_game "$(xdotool search --name '^Tessarandel$' | head -1)" "closing the lobby" 10
 echo "PASS: the customisation view's preview demonstrates every skill, its tooltips and its levels"
