@@ -100,3 +100,14 @@ lan_expect() {
 lan_reject() {
   if grep -Eq -- "$2" "$LAN_LOGS/$1.log"; then echo "$1: unexpected /$2/"; return 1; fi
 }
+
+# lan_await NAME SECONDS REGEX: waits up to SECONDS for a line of NAME's log
+# matching REGEX.
+lan_await() {
+  local end=$(( $(date +%s%N) + ${2%.*}000000000 ))
+  while [ "$(date +%s%N)" -lt $end ]; do
+    grep -Eq -- "$3" "$LAN_LOGS/$1.log" && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -8,6 +8,7 @@
 
 #include "engine/SoundTable.h"
 #include "platform/null/NullAudio.h"
+#include "unit/engine/NullSoundTable.h"
 
 namespace {
 
@@ -16,21 +17,13 @@ using plat::AudioGroup;
 class SoundTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        soundState().reset();
-        setAudioFactory([this] {
-            auto a = std::make_unique<plat::NullAudio>();
-            a->requireFiles = false;
-            audio = a.get();
-            return a;
-        });
-        loadSounds();
+        sounds = std::make_unique<NullSoundTable>();
+        audio = sounds->audio;
         ASSERT_NE(audio, nullptr);
     }
-    void TearDown() override {
-        soundState().reset();
-        setAudioFactory(nullptr);
-    }
+    void TearDown() override { sounds.reset(); }
     int soundOf(SoundId id) { return soundState().table[static_cast<int>(id)].sound; }
+    std::unique_ptr<NullSoundTable> sounds;
     plat::NullAudio* audio = nullptr;
 };
 
