@@ -205,3 +205,7 @@ void updateConnections(float dt) {
                                    HeartbeatMsg{state.localReady, state.localSlot, state.readyWaitTimer <= 0.0f}));
     }
 }
+
+// Declared with the other message makers; defined here, beside the room
+// state it reads, so the message layer links without the room layer.
+GamePacket makeCustomizingPacket(const CustomizingMsg& m) { return makeGamePacket(state.roomId, m); }

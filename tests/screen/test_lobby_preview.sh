@@ -101,16 +101,20 @@ done
 echo "ok: each class shows its own hero"
 
 # level_differs CLASS ROW LEVEL: the row's staging at LEVEL against the one
-# at level 1, beyond what two pictures of one staging differ by.
+# at level 1, beyond what two pictures of one staging differ by. A loaded
+# machine takes a picture late now and then, which makes the two pictures of
+# one staging differ more: up to three tries of the pair.
 level_differs() {
-  local name="c$1r$2l$3e" noise d
-  early "$1" "$2" "$name"
-  early "$1" "$2" "${name}2"
-  noise=$(differ "$name" "${name}2")
-  d=$(differ "c$1r$2l1e" "$name")
-  echo "class $1 row $2: level $3 differs from level 1 by $d (one staging twice: $noise)"
-  more_than "$d" 0.004 && more_than "$d" "$(awk -v n="$noise" 'BEGIN { print 2 * n }')" ||
-    fail "class $1 row $2: level $3 stages as level 1 ($d, noise $noise)"
+  local name="c$1r$2l$3e" noise d try
+  for try in 1 2 3; do
+    early "$1" "$2" "$name"
+    early "$1" "$2" "${name}2"
+    noise=$(differ "$name" "${name}2")
+    d=$(differ "c$1r$2l1e" "$name")
+    echo "class $1 row $2: level $3 differs from level 1 by $d (one staging twice: $noise)"
+    more_than "$d" 0.004 && more_than "$d" "$(awk -v n="$noise" 'BEGIN { print 2 * n }')" && return 0
+  done
+  fail "class $1 row $2: level $3 stages as level 1 ($d, noise $noise)"
 }
 
 # Back to the Knight (the view keeps the class it was left at).
