@@ -23,13 +23,8 @@ start() {
   shift 2
   (cd "$folder" && exec "${run[@]}" "$GAME") >"$work/game.log" 2>"$work/game.err" &
   game_pid=$!
-  local box=""
-  for _ in $(seq 300); do
-    box=$(xwininfo -root -children | awk -v t="\"$title\"" 'index($0, t) {print $1; exit}')
-    [ -n "$box" ] && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  local box
+  box=$(wait_box "$title")
   [ -n "$box" ] || { cat "$work/game.err" >>"$work/game.log"; fail "$folder: no box titled $title (can this display show one?)"; }
   "$XCLOSE" "$box" || fail "could not close the box"
   for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

@@ -10,13 +10,13 @@
 namespace plat {
 namespace {
 
-SDL_AudioSpec voiceSpec(Uint16 chunkSamples) {
-    SDL_AudioSpec spec{};
-    spec.freq = kVoiceSampleRate;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 1;
-    spec.samples = chunkSamples;
-    return spec;
+SDL_AudioSpec voiceFormat(Uint16 chunkSamples) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = kVoiceSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = chunkSamples;
+    return wanted;
 }
 
 class SdlWaveIn : public WaveIn {
@@ -34,7 +34,7 @@ public:
         callback_ = std::move(callback);
         gathered_ = 0;
         // SDL's chunk size is its own choice; frames are gathered whatever it is.
-        SDL_AudioSpec want = voiceSpec(512);
+        SDL_AudioSpec want = voiceFormat(512);
         want.callback = &SdlWaveIn::audioCallback;
         want.userdata = this;
         SDL_AudioSpec have{};
@@ -121,7 +121,7 @@ public:
             error_ = SDL_GetError();
             return nullptr;
         }
-        SDL_AudioSpec want = voiceSpec(kVoiceFrameSamples);  // no callback: fed by SDL_QueueAudio
+        SDL_AudioSpec want = voiceFormat(kVoiceFrameSamples);  // no callback: fed by SDL_QueueAudio
         SDL_AudioSpec have{};
         SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device == 0) {
