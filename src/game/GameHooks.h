@@ -1,6 +1,6 @@
 #pragma once
-// The in-game screen's calls into parts that come later (level events,
-// objectives, the tutorial). An empty slot does the harmless default
+// The in-game screen's calls into parts that come later (the tutorial,
+// the item tooltip). An empty slot does the harmless default
 // noted beside it, so a game runs without them.
 
 #include <functional>
@@ -10,17 +10,12 @@
 class Human;
 
 struct GameHooks {
-    // Level events and objectives of a level number.
-    std::function<void(int levelNumber)> buildLevelEvents, loadObjectives;
-    std::function<void(float)> updateLevelEvents, updateObjectives;
-    std::function<void()> clearLevelEvents, destroyObjectives;
     // The tutorial: inactive when unset.
     std::function<bool()> tutorialActive;
     std::function<void(float)> updateTutorial;
     std::function<void()> endTutorial, drawTutorialText;
-    // Drawn by the HUD over its sprites: the objectives panel and the item
-    // tooltip. Unset: nothing drawn.
-    std::function<void()> drawObjectives, drawItemTooltip;
+    // Drawn by the HUD over its sprites: the item tooltip. Unset: nothing drawn.
+    std::function<void()> drawItemTooltip;
 
     void reset() { *this = GameHooks{}; }
 };

@@ -256,7 +256,19 @@ bool isHudSprite(const AnimatedSprite* sprite) { return sprite && owns(hudState(
 
 void buildHud() {
     HudState& h = hudState();
+    // Sprites put into the list before a build (the objectives button's)
+    // stay in it; a HUD still standing from an earlier build goes.
+    HudSpriteList kept;
+    std::vector<std::unique_ptr<AnimatedSprite>> keptOwned;
+    if (!h.menuButton) {
+        kept.swap(h.hudSprites);
+        for (auto& p : h.owned)
+            if (std::find(kept.begin(), kept.end(), p.get()) != kept.end()) keptOwned.push_back(std::move(p));
+        std::erase(h.owned, nullptr);
+    }
     destroyHud();
+    h.hudSprites = std::move(kept);
+    for (auto& p : keptOwned) h.owned.push_back(std::move(p));
     // 1-4. The bar's value is enabled by buildBar below; cursor, aim marker, the list.
     createCursorSprite(h.cursorSprites);
     buildAimSprites(h);

@@ -20,6 +20,7 @@
 #include "game/Hud.h"
 #include "game/InGameMenu.h"
 #include "game/TessarandelBar.h"
+#include "levels/Objectives.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
 #include "platform/Graphics.h"
@@ -216,7 +217,7 @@ void drawHud() {
     drawConsole();
     drawModeNotices();
     drawList(h.hudSprites);
-    if (g.drawObjectives) g.drawObjectives();
+    drawObjectives();
     if (g.drawItemTooltip) g.drawItemTooltip();
 
     if (const Human* hero = gameWorld().localHero) {

@@ -26,7 +26,9 @@
 #include "game/Hud.h"
 #include "game/Inventory.h"
 #include "game/Item.h"
+#include "levels/LevelEvents.h"
 #include "levels/LevelFile.h"
+#include "levels/Objectives.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -122,10 +124,11 @@ ScreenMainGame::ScreenMainGame() {
     initDamagePopups();
     resetCasting();
 
-    // 5. The level.
+    // 5. The level; its spawn zones go to the level events as it loads.
+    installLevelEvents();
     environment = std::make_unique<Environment>(-1024.0f, 2048.0f, -768.0f);
     environment->buildBackground(levelNumber == 2 || levelNumber == 3 ? 0 : 63);
-    LevelFile(environment.get()).load(levelNumber, true);
+    LevelFile(environment.get()).load(levelNumber, false);
     stateSendTimer = 0.0f;
 
     // 6. The controlled hero.
@@ -184,8 +187,9 @@ ScreenMainGame::ScreenMainGame() {
 
     // 12. Navigation, objectives, level events, the interface.
     buildNavGrid(*environment);
-    if (auto& f = gameHooks().loadObjectives) f(levelNumber);
-    if (auto& f = gameHooks().buildLevelEvents) f(levelNumber);
+    loadObjectives(levelNumber);
+    createObjectivesPanel();
+    buildLevelEvents(levelNumber);
     buildGameInterface(*this);
     installItemSeams();
     Self::Inventory::buildInventory();
@@ -213,14 +217,14 @@ ScreenMainGame::~ScreenMainGame() { tearDown(); }
 void ScreenMainGame::tearDown() {
     GameHooks& g = gameHooks();
     if (hookTutorialActive()) callIf(g.endTutorial);
-    callIf(g.clearLevelEvents);
+    clearLevelEvents();
     closeTextInput();
     clearAnnouncements();
     clearGameNotices();
     clearEnemies();
     clearProjectiles();
     clearDamagePopups();
-    callIf(g.destroyObjectives);
+    destroyObjectivesPanel();
     Self::Inventory::destroyInventory();
     // A particle owns its screen-space sprite and the interface only links
     // it, so the effects go before the interface.
@@ -293,7 +297,7 @@ void ScreenMainGame::update(float dt) {
 
     // 10.
     if (tutorial) callIf(g.updateTutorial, step);
-    callIf(g.updateLevelEvents, step);
+    updateLevelEvents(step);
     processCasts(step);
     updateConnections(step);
     updateEnemies(step);
@@ -327,7 +331,7 @@ void ScreenMainGame::update(float dt) {
     camera.target = localHero->getPosition();
     camera.update(step);
     environment->update(step);
-    callIf(g.updateObjectives, step);
+    updateObjectives(step);
     updateEmitters(step);
     moveEffects(step);
     recycleEffects();

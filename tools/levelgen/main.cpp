@@ -78,15 +78,21 @@ bool level4() {
     return b.save(4);
 }
 
-// Wave level: one square arena.
+// Wave level: an open square arena. The four spawn points at x +-512, y 352
+// and -416 and their offsets stay clear for the largest enemy, and so does
+// the middle where the potions fall; the cover stands well away from both.
 bool level31() {
     LevelBuilder b(GroundSet::Desert);
     b.ground(-1536, 1536, -1536, 1536)
         .border(-1536, 1536, -1536, 1536)
-        .wall(-640, 640, -384, 640)
-        .wall(384, -640, 640, -640)
-        .decoration(768, 768)
-        .prop(-768, -768, 112)
+        .crate(0, 768)
+        .crate(0, -896)
+        .crate(-1024, -32)
+        .crate(1024, -32)
+        .decoration(-1024, 1024)
+        .decoration(1024, -1024)
+        .prop(-768, -1024, 112)
+        .prop(768, 1024, 112)
         .start(0, 0);
     return b.save(31);
 }

@@ -10,6 +10,7 @@
 #include "game/IngameApp.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
+#include "levels/LevelEvents.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -44,6 +45,7 @@ void resetGameState() {
     projectileState().reset();
     resetChatConsole();
     frontend::resetPorts();
+    levelEvents().reset();
 }
 
 }  // namespace
@@ -115,6 +117,11 @@ bool GameHarness::enterGame(const GameSetup& s) {
     // The grace runs out fast once nobody is missing.
     play(120);
     return room.connectGrace <= 0.0f && game() != nullptr;
+}
+
+bool GameHarness::enterLevel(int levelId, GameSetup s) {
+    s.levelByte = levelId - 1;
+    return enterGame(s);
 }
 
 void GameHarness::clickAt(float px, float py) {

@@ -38,6 +38,9 @@ public:
     // others) until the game runs and the start grace is over. False when
     // the game did not come up within its frames.
     bool enterGame(const GameSetup& setup);
+    // The same for a game of any LevelId (LevelByte = id - 1), levels no
+    // lobby choice reaches included.
+    bool enterLevel(int levelId, GameSetup setup = {});
     // Asks the current screen for another one and steps until it is there.
     bool switchTo(ScreenId id, int limit = 600);
 

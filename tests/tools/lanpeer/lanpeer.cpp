@@ -4,6 +4,7 @@
 //
 //   lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]
 //           [--ready] [--start] [--overlay] [--advert NAME] [--reliable N] [--enemies]
+//           [--join] [--objectives LEVELID] [--go DIR]
 //
 // --reliable N: from the second second on, one reliable Chat "reliable K"
 // (K = 1..N) a frame to every other used slot; every peer prints each one it
@@ -12,6 +13,11 @@
 // --enemies: the game's enemy manager runs every frame (as a client when the
 // slot is not 0) and every enemy that appears, moves more than 5 units or
 // goes is printed.
+//
+// --join: the first room advertised is joined as the lobby joins it.
+// --objectives LEVELID: the game's objectives run with that level's list;
+// the files DIR/stray and DIR/five (--go) start this client's activations
+// (see objectives_peer.h).
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +29,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "objectives_peer.h"
 
 #include "combat/EnemyManager.h"
 #include "engine/Sprite.h"
@@ -46,12 +54,16 @@ struct Options {
     std::string advert;
     int reliable = 0;
     bool enemies = false;
+    bool join = false;
+    int objectives = 0;
+    std::string goDir;
 };
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
                  "usage: lanpeer --slot S --room R [--peer SLOT=IP]... [--seconds T] [--frame DT]\n"
-                 "               [--ready] [--start] [--overlay] [--advert NAME] [--reliable N] [--enemies]\n");
+                 "               [--ready] [--start] [--overlay] [--advert NAME] [--reliable N] [--enemies]\n"
+                 "               [--join] [--objectives LEVELID] [--go DIR]\n");
     std::exit(2);
 }
 
@@ -73,6 +85,9 @@ Options parse(int argc, char** argv) {
         else if (a == "--advert") o.advert = value();
         else if (a == "--reliable") o.reliable = std::atoi(value().c_str());
         else if (a == "--enemies") o.enemies = true;
+        else if (a == "--join") o.join = true;
+        else if (a == "--objectives") o.objectives = std::atoi(value().c_str());
+        else if (a == "--go") o.goDir = value();
         else if (a == "--peer") {
             std::string v = value();
             size_t eq = v.find('=');
@@ -153,6 +168,7 @@ int main(int argc, char** argv) {
     std::printf("start slot=%d room=%d\n", opt.slot, opt.room);
     if (opt.start) applyGameStartRule(opt.slot == 0);
     std::map<int, Vec2> enemiesSeen;
+    if (opt.objectives != 0) startObjectives(opt.objectives);
     if (opt.enemies) {
         initSpritePool();
         buildAnimationTable();
@@ -205,6 +221,7 @@ int main(int argc, char** argv) {
             if (m && adverts.insert({q.packet.roomId, q.address}).second)
                 std::printf("t=%.2f advert room=%d name=%s from=%s\n", t, q.packet.roomId,
                             printable(m->roomName).c_str(), q.address.c_str());
+            if (m && opt.join) joinAdvertisedRoom(q, t);
         }
         while (packetQueueSize(static_cast<int>(PacketType::Chat)) > 0) {
             QueuedPacket q = popPacket(static_cast<int>(PacketType::Chat));
@@ -228,6 +245,7 @@ int main(int argc, char** argv) {
             for (int s = 0; s < 4; ++s)
                 if (s != opt.slot && isSlotUsed(s)) sendReliable(s, makeGamePacket(room.roomId, ChatMsg{4, 0, text}));
         }
+        if (opt.objectives != 0) runObjectives(t, opt.frame, opt.goDir);
         if (opt.enemies) {
             updateEnemies(opt.frame);
             animateSprites(opt.frame);

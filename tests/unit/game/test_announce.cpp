@@ -7,29 +7,14 @@
 #include "game/Announcements.h"
 #include "game/GameScreenDraw.h"
 #include "platform/Graphics.h"
+#include "unit/engine/TextLog.h"
 #include "unit/net/NetFixture.h"
 #include "world/Hooks.h"
 
 namespace {
 
-struct Text {
-    int font;
-    std::string text;
-    int x, y;
-    uint32_t colour;
-    unsigned align;
-};
-
-class TextLog : public DrawService {
-public:
-    std::vector<Text> texts;
-    bool initGraphics(bool) override { return true; }
-    void releaseGraphics(bool) override {}
-    void drawSprites(const std::vector<Sprite*>&) override {}
-    void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override {
-        texts.push_back({font, text, x, y, argb, align});
-    }
-};
+using testdraw::Text;
+using testdraw::TextLog;
 
 class AnnouncementTest : public NetTest {
 protected:

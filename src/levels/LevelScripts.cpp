@@ -1,0 +1,8 @@
+// The level scripts by LevelId: one line a level. A LevelId without a line
+// (the tutorial's 1 among them) builds no events; its zones run without callbacks.
+#include "levels/LevelEvents.h"
+#include "levels/WaveLevel.h"
+
+void installLevelScripts() {
+    registerLevelEvents(kWaveLevelId, buildWaveLevel);
+}

@@ -1,0 +1,217 @@
+#include "harness/lib/Bot.h"
+
+#include <cmath>
+#include <limits>
+
+#include "combat/Casting.h"
+#include "combat/EnemyManager.h"
+#include "combat/SkillExecutor.h"
+#include "engine/InputState.h"
+#include "game/GameWorld.h"
+#include "game/HeroInput.h"
+#include "game/Inventory.h"
+#include "game/Item.h"
+#include "game/ScreenMainGame.h"
+#include "game/TessarandelBar.h"
+#include "platform/keys.h"
+#include "world/Human.h"
+
+namespace harness {
+
+namespace {
+
+namespace vk = plat::vk;
+
+constexpr int kSkillKeys[4] = {vk::letter('Q'), vk::letter('W'), vk::letter('E'), vk::letter('R')};
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kDraining = 6;  // the drainer's beam state
+constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
+
+// How close a class fights: the Knight's sword, the others' shots.
+float reachOf(int heroClass) { return heroClass == Knight ? 90.0f : 330.0f; }
+
+bool hurtable(const Enemy& e, float bar) {
+    if (e.affinity == AffinityBlack) return bar <= 49.5f;
+    if (e.affinity == AffinityWhite) return bar >= 50.5f;
+    return true;
+}
+
+bool fighting(const Enemy& e) { return e.present && e.hp > 0.0f && e.collisionFlags != 0 && e.state != EnemyDead; }
+
+// The back-buffer pixel of a world point, or false when it is off screen.
+bool pixelOf(Vec2 world, float& px, float& py) {
+    Vec2 p = world;
+    worldToScreen(p);
+    if (std::fabs(p.x) > kScreenHalfW || std::fabs(p.y) > kScreenHalfH) return false;
+    if (Self::Inventory::isOverHudRect(p)) return false;  // a click there is the HUD's
+    px = 512.0f + p.x;
+    py = 384.0f - p.y;
+    return true;
+}
+
+// Where to step back to from a close enemy: away from it and, the farther
+// out the hero stands, back towards the middle, so it is not cornered.
+Vec2 retreatFrom(Vec2 me, Vec2 enemy) {
+    Vec2 away = me - enemy;
+    away = away * (1.0f / std::fmax(away.length(), 1.0f));
+    const float out = me.length();
+    if (out > 1.0f) away = away - me * (std::fmin(out / 900.0f, 1.5f) / out);
+    return me + away * (200.0f / std::fmax(away.length(), 0.01f));
+}
+
+}  // namespace
+
+Bot::Bot(GameHarness& game, BotStyle s) : style(s), game_(game) {}
+
+bool Bot::playUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        step();
+    }
+    return done();
+}
+
+void Bot::step() {
+    ScreenMainGame* screen = game_.game();
+    Human* hero = screen ? screen->localHero.get() : nullptr;
+    if (releaseKey_) {
+        game_.keyUp(releaseKey_);
+        releaseKey_ = 0;
+    }
+    if (keyPause_ > 0.0f) keyPause_ -= kFrame;
+    if (!hero || hero->crippled || gameWorld().gameEndState != GamePlaying) {
+        game_.mouse(512, 384, 0);
+        lastButtons_ = 0;
+        pendingClick_ = false;
+        game_.play(1);
+        return;
+    }
+    const Vec2 me = hero->getPosition();
+    const float bar = barState().balanceValue;
+
+    // The nearest enemy, and the nearest one that can be hurt now.
+    const Enemy* nearest = nullptr;
+    const Enemy* prey = nullptr;
+    float nearestD = std::numeric_limits<float>::max(), preyD = nearestD;
+    // A drainer's beam holds until the drainer is hurt: that one comes first.
+    const Enemy* drain = nullptr;
+    for (const auto& e : enemyList()) {
+        if (!fighting(*e)) continue;
+        const float d = (e->getPosition() - me).length();
+        if (d < nearestD) nearestD = d, nearest = e.get();
+        if (hurtable(*e, bar) && d < preyD) preyD = d, prey = e.get();
+        if (e->kind == EnemyDrainer && e->state == kDraining && (!drain || d < (drain->getPosition() - me).length()))
+            drain = e.get();
+    }
+    const Enemy* focus = drain ? drain : nearest;  // whose colour the bar should show
+    if (drain && hurtable(*drain, bar)) prey = drain, preyD = (drain->getPosition() - me).length();
+
+    unsigned buttons = 0;
+    float px = 512, py = 384;
+    // A move order by the right button, at most a short walk away (the
+    // point must be on screen).
+    auto moveTo = [&](Vec2 to) {
+        Vec2 d = to - me;
+        const float length = d.length();
+        if (length > 250.0f) d = d * (250.0f / length);
+        if (!style.move || !pixelOf(me + d, px, py)) return false;
+        buttons = plat::MouseRight;
+        ++counts.moves;
+        return true;
+    };
+    // A left press starts from up: after a held left button, one frame up.
+    auto press = [&] {
+        if (lastButtons_ & plat::MouseLeft) return;
+        buttons = plat::MouseLeft;
+    };
+
+    // Potions when hurt, one a press.
+    const auto& inventory = Self::Inventory::inventoryState();
+    if (style.potions && hero->hp < 0.5f * hero->maxHP && keyPause_ <= 0.0f) {
+        for (int slot = 0; slot < 2; ++slot) {
+            const ItemKind kind = inventory.slots[slot];
+            if (kind == NONE || kind > VampiricPotion) continue;
+            const int key = '1' + slot;
+            game_.keyDown(key);
+            releaseKey_ = key;
+            keyPause_ = 0.5f;
+            ++counts.potions;
+            break;
+        }
+    }
+
+    // With the bar on the wrong side for the enemy in focus, the skill whose
+    // essence turns it to that enemy's colour.
+    if (style.skills && !releaseKey_ && keyPause_ <= 0.0f && focus && !hurtable(*focus, bar) &&
+        hero->state != HumanCasting) {
+        const float wanted = focus->affinity == AffinityBlack ? -1.0f : 1.0f;
+        for (const SkillRow& r : skillTable()) {
+            if (r.heroClass != hero->heroClass || skillEssence(r.skillId) * wanted <= 0.0f) continue;
+            if (!isCooldownReady(r.key) || !hero->skillEnabled[static_cast<size_t>(r.key)]) continue;
+            // Aimed and targeted skills arm on the key and go off on a click:
+            // at the enemy, or at the hero for skills on an ally.
+            const Vec2 at = r.target == CastTarget::AllySlot ? me : focus->getPosition();
+            if (r.kind != SkillKind::Instant && !pixelOf(at, px, py)) continue;
+            game_.keyDown(kSkillKeys[r.key]);
+            releaseKey_ = kSkillKeys[r.key];
+            keyPause_ = r.kind == SkillKind::Instant ? 0.3f : 0.6f;
+            pendingClick_ = r.kind != SkillKind::Instant;
+            clickAt_ = at;
+            ++counts.skills;
+            break;
+        }
+    }
+
+    if (pendingClick_ && !releaseKey_) {
+        // The armed skill goes off on the second frame of a press at its point.
+        if (pixelOf(clickAt_, px, py)) {
+            if (clickFrames_ == 0) press();
+            else buttons = lastButtons_ & plat::MouseLeft;
+        }
+        if (++clickFrames_ >= 3) pendingClick_ = false, clickFrames_ = 0;
+    } else if (!pendingClick_) {
+        const float reach = reachOf(hero->heroClass);
+        const Item* loot = nullptr;
+        if (style.pickUps && (inventory.slots[0] == NONE || inventory.slots[1] == NONE)) {
+            float best = 400.0f;
+            for (const auto& item : itemState().items) {
+                if (item->taken || item->dropping || !isInventoryKind(item->kind) || !item->pickable) continue;
+                const float d = (item->getPosition() - me).length();
+                if (d < best) best = d, loot = item.get();
+            }
+        }
+        const bool calm = !nearest || nearestD > 300.0f;
+        if (loot && calm) {
+            // A click on it walks there and picks it up.
+            if (pixelOf(loot->getPosition(), px, py)) {
+                press();
+                if (buttons) ++counts.pickUps;
+            }
+        } else {
+            // A shooter steps back from an enemy at its heels, unless that
+            // leads nowhere (a wall, the screen's edge): then it fights.
+            const bool crowded = hero->heroClass != Knight && nearest && nearestD < 120.0f && style.move;
+            const bool retreated = crowded && moveTo(retreatFrom(me, nearest->getPosition()));
+            if (retreated || !prey || !style.attack) {
+                // nothing more this frame
+            } else if (preyD > reach) {
+                moveTo(prey->getPosition());
+            } else if (pixelOf(prey->getPosition(), px, py)) {
+                // Held on the enemy, the hero attacks whenever it is ready. A
+                // press that went to an armed skill starts no attacks, so
+                // the button comes up now and then.
+                if (++heldFrames_ >= 30) {
+                    heldFrames_ = 0;
+                } else {
+                    if (!(lastButtons_ & plat::MouseLeft)) ++counts.attacks;
+                    buttons = plat::MouseLeft;
+                }
+            }
+        }
+    }
+    lastButtons_ = buttons;
+    game_.mouse(px, py, buttons);
+    game_.play(1);
+}
+
+}  // namespace harness

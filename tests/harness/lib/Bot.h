@@ -1,0 +1,52 @@
+#pragma once
+// A player for whole-game tests: it reads what the world shows and drives the
+// controlled hero only through the harness's input (mouse moves and buttons,
+// keys), as a person at the keyboard would. No debug keys, no writes into
+// the world.
+
+#include <functional>
+
+#include "engine/Vec2.h"
+
+#include "harness/lib/GameHarness.h"
+
+namespace harness {
+
+// What the bot may do; everything is on by default. With nothing on it
+// stands still.
+struct BotStyle {
+    bool move = true;     // keep its distance from enemies, walk to items
+    bool attack = true;   // basic attacks at the nearest enemy it can hurt
+    bool skills = true;   // the skill whose essence turns the bar to that enemy's colour
+    bool potions = true;  // drink from the inventory when hurt
+    bool pickUps = true;  // click items lying near it
+};
+
+struct BotCounts {
+    int moves = 0, attacks = 0, skills = 0, potions = 0, pickUps = 0;
+};
+
+class Bot {
+public:
+    explicit Bot(GameHarness& game, BotStyle style = {});
+
+    // Decides this frame's input from the world, then plays one frame.
+    void step();
+    // Steps until `done` holds, at most `frames` frames; false when it never held.
+    bool playUntil(const std::function<bool()>& done, int frames);
+
+    BotStyle style;
+    BotCounts counts;
+
+private:
+    GameHarness& game_;
+    int releaseKey_ = 0;        // a key pressed last frame, let go now
+    float keyPause_ = 0.0f;     // seconds before the next skill or potion key
+    bool pendingClick_ = false;  // an armed skill waits for its click
+    int clickFrames_ = 0;
+    Vec2 clickAt_;
+    unsigned lastButtons_ = 0;  // the mouse buttons held last frame
+    int heldFrames_ = 0;        // frames the attack button has been held
+};
+
+}  // namespace harness

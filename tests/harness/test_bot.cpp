@@ -1,0 +1,81 @@
+// The harness bot's own moves on a quiet level, each through the input only:
+// it walks to an item and picks it up, drinks when hurt, and turns the bar
+// towards an enemy it cannot hurt yet.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/EnemyManager.h"
+#include "game/GameWorld.h"
+#include "game/Inventory.h"
+#include "game/Item.h"
+#include "game/ScreenMainGame.h"
+#include "game/TessarandelBar.h"
+#include "harness/lib/Bot.h"
+#include "harness/lib/GameHarness.h"
+#include "world/Human.h"
+
+namespace {
+
+using harness::Bot;
+using harness::BotStyle;
+using harness::GameHarness;
+using harness::GameSetup;
+
+constexpr int kQuietLevel = 1;  // no enemies of its own
+
+GameSetup solo(int heroClass) {
+    GameSetup s;
+    s.players = 1;
+    s.classes = {heroClass, 0, 0, 0};
+    return s;
+}
+
+TEST(Bot, WalksToAnItemAndPicksItUp) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Healer)));
+    Human& hero = *h.game()->localHero;
+    const Vec2 at = hero.getPosition() + Vec2{200, 60};
+    ASSERT_NE(spawnItem(at, HyperspeedPotion, true), nullptr);
+    Bot bot(h, BotStyle{true, false, false, false, true});
+    const auto& inventory = Self::Inventory::inventoryState();
+    EXPECT_TRUE(bot.playUntil([&] { return inventory.slots[1] == HyperspeedPotion; }, 10 * 60));
+    EXPECT_GT(bot.counts.pickUps, 0);
+    EXPECT_LT((hero.getPosition() - at).length(), 100.0f);  // it walked there
+}
+
+TEST(Bot, DrinksWhenHurtAndOnlyThen) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Healer)));
+    Human& hero = *h.game()->localHero;
+    const auto& inventory = Self::Inventory::inventoryState();
+    ASSERT_EQ(inventory.slots[0], POTION);
+    Bot bot(h, BotStyle{false, false, false, true, false});
+    bot.playUntil([] { return false; }, 60);
+    EXPECT_EQ(bot.counts.potions, 0);  // at full health it keeps the potion
+    hero.hp = 0.3f * hero.maxHP;
+    EXPECT_TRUE(bot.playUntil([&] { return inventory.slots[0] == NONE; }, 60));
+    EXPECT_EQ(bot.counts.potions, 1);
+}
+
+TEST(Bot, TurnsTheBarTowardsTheColourOfAnEnemyItCannotHurt) {
+    struct Case {
+        int heroClass;
+        int affinity;
+    };
+    for (Case c : {Case{Knight, AffinityBlack}, Case{Knight, AffinityWhite}, Case{Healer, AffinityBlack},
+                   Case{Healer, AffinityWhite}, Case{Gunner, AffinityWhite}, Case{Mage, AffinityBlack}}) {
+        SCOPED_TRACE("class " + std::to_string(c.heroClass) + ", affinity " + std::to_string(c.affinity));
+        GameHarness h;
+        ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(c.heroClass)));
+        const Vec2 me = h.game()->localHero->getPosition();
+        ASSERT_NE(spawnEnemy(EnemyTargetBoard, c.affinity, me.x + 250, me.y), nullptr);
+        Bot bot(h, BotStyle{false, false, true, false, false});
+        const bool black = c.affinity == AffinityBlack;
+        EXPECT_TRUE(bot.playUntil(
+            [&] { return black ? barState().balanceValue <= 49.5f : barState().balanceValue >= 50.5f; }, 3 * 60));
+        EXPECT_GT(bot.counts.skills, 0);
+    }
+}
+
+}  // namespace

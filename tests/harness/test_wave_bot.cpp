@@ -1,0 +1,73 @@
+// Whole defence-level games played by the bot through the harness's input:
+// one it fights to the end, one where it stands still and loses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "combat/EnemyManager.h"
+#include "engine/Random.h"
+#include "game/GameWorld.h"
+#include "game/Hud.h"
+#include "game/ScreenMainGame.h"
+#include "harness/lib/Bot.h"
+#include "harness/lib/GameHarness.h"
+#include "levels/WaveLevel.h"
+#include "net/ChatConsole.h"
+#include "world/Human.h"
+
+namespace {
+
+using harness::Bot;
+using harness::BotStyle;
+using harness::GameHarness;
+using harness::GameSetup;
+
+constexpr int kMinute = 60 * 60;  // frames
+
+GameSetup solo(int heroClass) {
+    GameSetup s;
+    s.players = 1;
+    s.classes = {heroClass, 0, 0, 0};
+    return s;
+}
+
+bool chatHas(const std::string& text, uint32_t colour) {
+    const auto& lines = chatConsole().lines;
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const ChatLine& l) { return l.text == text && l.colour == colour && l.sender == 4; });
+}
+
+TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterLevel(kWaveLevelId, solo(Knight)));
+    Bot bot(h, BotStyle{false, false, false, false, false});
+    ASSERT_TRUE(bot.playUntil([] { return gameWorld().gameEndState != GamePlaying; }, 5 * kMinute));
+    EXPECT_EQ(gameWorld().gameEndState, GameLost);
+    EXPECT_EQ(bot.counts.moves + bot.counts.attacks + bot.counts.skills, 0);
+    const int wave = waveLevelState().waveNumber;
+    EXPECT_GE(wave, 1);
+    EXPECT_TRUE(chatHas("Defeat at Wave " + std::to_string(wave) + "...", 0xFFFF0000u));
+    ASSERT_NE(hudState().endPanel, nullptr);
+    EXPECT_EQ(hudState().endPanel->frame, 2);
+}
+
+TEST(WaveBot, AHealerFightsThroughEveryWaveToVictory) {
+    GameHarness h;
+    ASSERT_TRUE(h.enterLevel(kWaveLevelId, solo(Healer)));
+    srand15(3);  // one reproducible game
+    Bot bot(h);
+    bot.playUntil([] { return gameWorld().gameEndState != GamePlaying; }, 20 * kMinute);
+    std::printf("bot: wave %d, end state %d, %.0f s survived; moves %d, attacks %d, skills %d, potions %d\n",
+                waveLevelState().waveNumber, gameWorld().gameEndState, static_cast<double>(gameWorld().survivalTime),
+                bot.counts.moves, bot.counts.attacks, bot.counts.skills, bot.counts.potions);
+    EXPECT_EQ(gameWorld().gameEndState, GameWon);
+    EXPECT_EQ(waveLevelState().waveNumber, kWaveCount);
+    // It played: it attacked, turned the bar with its skills and walked.
+    EXPECT_GT(bot.counts.attacks, 0);
+    EXPECT_GT(bot.counts.skills, 0);
+    EXPECT_GT(bot.counts.moves, 0);
+}
+
+}  // namespace
