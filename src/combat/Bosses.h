@@ -5,9 +5,6 @@
 // the boss up again by network id (asWolf / asKeeper / asSnake of findEnemy).
 
 #include "combat/Enemy.h"
-#include "net/CastRecord.h"
-
-class Projectile;
 
 // The bosses' own states (the shared ones are in Enemy.h).
 enum BossState : int {
@@ -102,7 +99,3 @@ void registerWolfKind();
 void registerKeeperKind();
 void registerSnakeKind();
 
-// The executor's branches that change an enemy's state rather than spawn a
-// boss projectile: 16 pounce, 17 back to idle, 29 alternate animation,
-// 32 buried, 79 leap, 82 landing point. Null for any other SkillId.
-Projectile* executeEnemyStateSkill(const CastRecord& record);
