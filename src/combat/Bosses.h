@@ -39,6 +39,7 @@ protected:
 
 // Stands and shoots; changes place only by leaping onto a hero. Every tenth
 // of its hit points lost brings a leap with a colour swap and two burrowers.
+// The eruptions still to come on its line are Enemy::eruptionsLeft.
 class Keeper : public Enemy {
 public:
     Vec2 shotOrigin{0.0f, 100.0f};  // added to the position for lobs and bolts
@@ -46,7 +47,6 @@ public:
     float areaCooldown = 5.0f;
     int attackCounter = 0;
     int specialCounter = 0;   // volley or eruption in phases 2 and 3, by parity
-    int eruptionCount = 0;    // eruptions still to follow on the line; the eruption lowers it
     bool eruptionFired = false;
     Vec2 firstEruptionPoint;
     float ringTimer = 0.0f;
