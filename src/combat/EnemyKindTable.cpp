@@ -1,3 +1,4 @@
+#include "combat/Bosses.h"
 #include "combat/EnemyKinds.h"
 #include "combat/EnemyManager.h"
 
@@ -7,4 +8,7 @@ void installEnemyKinds() {
     registerSlimeKinds();
     registerStandingKinds();
     registerRoamerKinds();
+    registerWolfKind();
+    registerKeeperKind();
+    registerSnakeKind();
 }
