@@ -8,6 +8,7 @@ void installEnemyKinds() {
     registerSlimeKinds();
     registerStandingKinds();
     registerRoamerKinds();
+    registerGiantSlime();
     registerWolfKind();
     registerKeeperKind();
     registerSnakeKind();
