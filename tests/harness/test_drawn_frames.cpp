@@ -244,4 +244,22 @@ TEST_F(DrawnWorld, TheStoryBossesInEveryAnimationTheyPlay) {
     EXPECT_EQ(drawn.faults(), "");
 }
 
+TEST_F(DrawnWorld, TheStoryBossesInEveryAnimationTheyPlay) {
+    if (!artGenerated()) GTEST_SKIP() << "art not generated";
+    DrawnUses drawn;
+    struct Body {
+        int texture, size;
+        std::vector<int> anims;
+    } bodies[] = {
+        {57, 256, {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75}},                       // Wolf
+        {61, 192, {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 120, 121}},  // Keeper
+        {54, 384, {99, 100, 101, 102, 103, 104, 105, 106}},                                 // Snake
+    };
+    for (const auto& b : bodies)
+        for (int anim : b.anims)
+            for (int frame : animationFrames(anim)) drawn.uses.insert({b.texture, b.size, b.size, frame});
+    EXPECT_GE(drawn.uses.size(), 30u);
+    EXPECT_EQ(drawn.faults(), "");
+}
+
 }  // namespace
