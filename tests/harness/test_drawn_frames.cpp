@@ -235,19 +235,6 @@ TEST_F(DrawnWorld, TheStoryBossesInEveryAnimationTheyPlay) {
     if (!artGenerated()) GTEST_SKIP() << "art not generated";
     DrawnUses drawn;
     struct Body {
-        int texture, size, firstAnim, lastAnim;
-    } bodies[] = {{57, 256, 64, 75}, {61, 192, 107, 121}, {54, 384, 99, 106}};  // Wolf, Keeper, Snake
-    for (const auto& b : bodies)
-        for (int anim = b.firstAnim; anim <= b.lastAnim; ++anim)
-            for (int frame : animationFrames(anim)) drawn.uses.insert({b.texture, b.size, b.size, frame});
-    EXPECT_GE(drawn.uses.size(), 30u);
-    EXPECT_EQ(drawn.faults(), "");
-}
-
-TEST_F(DrawnWorld, TheStoryBossesInEveryAnimationTheyPlay) {
-    if (!artGenerated()) GTEST_SKIP() << "art not generated";
-    DrawnUses drawn;
-    struct Body {
         int texture, size;
         std::vector<int> anims;
     } bodies[] = {
