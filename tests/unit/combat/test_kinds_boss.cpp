@@ -32,6 +32,13 @@ protected:
         for (auto& p : projectileList()) n += p->kind == kind && p->life > 0.0f;
         return n;
     }
+    // A fresh world seen from the peer of `slot` (0 hosts).
+    void beLocalSlot(int slot) {
+        projectileState().reset();
+        sent.clear();
+        local = slot;
+        makeHeroes(Knight);
+    }
     // The world heroes out of every line of fire.
     void clearWorld() {
         for (int slot = 0; slot < 4; ++slot) heroAt(worldHero(slot), {-5000.0f, -5000.0f - 100.0f * slot});
@@ -92,10 +99,7 @@ TEST_F(BossKinds, BeamsStrikeOnceEachHeroInTheirStripAndNeedTheirCasterForTheStr
 TEST_F(BossKinds, AnEruptionLineGoesOnOnlyOnTheHostWhileTheKeeperHasEruptionsLeft) {
     for (int slot : {0, 1}) {
         SCOPED_TRACE(slot);
-        projectileState().reset();
-        sent.clear();
-        local = slot;
-        makeHeroes(Knight);
+        beLocalSlot(slot);
         heroAt(*controlled, {200, 0});
         Enemy& keeper = enemy(0, 0);
         keeper.eruptionsLeft = 2;
@@ -165,10 +169,7 @@ TEST_F(BossKinds, ALeapWhoseSnakeHasGoneEnds) {
 TEST_F(BossKinds, ThrownSlimeAndHomingAttacksSummonOnTheHostOnly) {
     for (int slot : {0, 1}) {
         SCOPED_TRACE(slot);
-        projectileState().reset();
-        sent.clear();
-        local = slot;
-        makeHeroes(Knight);
+        beLocalSlot(slot);
         clearWorld();
         Enemy& boss = enemy(-2000, 0);
         heroAt(*controlled, {5000, 5000});
