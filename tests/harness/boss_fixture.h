@@ -52,6 +52,27 @@ public:
         return spawnEnemy(kind, affinity, p.x, p.y);
     }
 
+    // As a client: the host's spawn, state and casts arrive from slot 0.
+    Enemy* hostSpawns(int id, int kind, Vec2 offset, int affinity) {
+        const Vec2 p = hero().getPosition() + offset;
+        h.injectFrom(0, makeGamePacket(h.setup.roomId, EnemySpawnMsg{id, kind, p.x, p.y, affinity}));
+        frame();
+        return findEnemy(id);
+    }
+    void hostSyncs(const Enemy& e, int state, float health) {
+        const Vec2 p = e.getPosition();
+        h.injectFrom(0, makeGamePacket(h.setup.roomId,
+                                       EnemySyncMsg{p.x, p.y, 0, 0, 0, 0, p.x, p.y, health, e.networkId, state}));
+    }
+    void hostCasts(int skillId, const Enemy& e) {
+        CastRecord c;
+        c.skillId = skillId;
+        c.casterId = c.targetId = e.networkId;
+        c.x = e.getX();
+        c.y = e.getY();
+        h.injectFrom(0, makeGamePacket(h.setup.roomId, c));
+    }
+
     void frame() {
         if (immortal) hero().hp = hero().maxHP;
         otherHero().hp = otherHero().maxHP;

@@ -222,4 +222,25 @@ TEST(BossKeeper, SwapsColourAtNinetyPercentThenATenthLowerLeavingTwoBurrowersOfT
     }
 }
 
+TEST(BossKeeper, AClientFollowsTheHostsEruptionAndHitPointsAndCastsNothing) {
+    BossGame g;
+    ASSERT_TRUE(g.enter(1));
+    g.environment().obstacles.clear();
+    Enemy* e = g.hostSpawns(10991, EnemyKeeper, {500, 0}, AffinityBlack);
+    ASSERT_NE(e, nullptr);
+    g.run(3.0f);  // its own lobs, which only the host casts
+
+    g.hostSyncs(*e, KeeperEruption, e->maxHP);
+    EXPECT_LT(g.until([&] { return e->state == KeeperEruption; }, 3.0f), 3.0f);
+    g.run(1.0f);
+    EXPECT_EQ(e->state, KeeperEruption);  // it waits for the host to end the line
+    g.hostSyncs(*e, EnemySpawning, 0.45f * e->maxHP);
+    g.frame();
+    EXPECT_EQ(e->state, EnemySpawning);
+    EXPECT_FLOAT_EQ(e->hp, 0.45f * e->maxHP);  // the Keeper's hit points follow the host
+    g.until([&] { return e->state != EnemySpawning; }, 3.0f);
+    EXPECT_EQ(e->bossPhase, 2);
+    EXPECT_TRUE(g.casts.empty());
+}
+
 }  // namespace

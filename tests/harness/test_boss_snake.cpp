@@ -126,4 +126,31 @@ TEST(BossSnake, AFlightEndsWithin192OfTheDashTargetAndTakesItsTrapsAway) {
     EXPECT_FALSE(s->moving);
 }
 
+TEST(BossSnake, AClientsSnakeLaysAndCastsNothingAndGoesUnderOnlyByTheHostsCast) {
+    BossGame g;
+    ASSERT_TRUE(g.enter(1));
+    Enemy* e = g.hostSpawns(10992, EnemySnake, {300, 0}, AffinityBlack);
+    Snake* s = asSnake(e);
+    ASSERT_NE(s, nullptr);
+    g.run(6.0f);
+    EXPECT_EQ(s->mode, SnakeHunting);
+    EXPECT_TRUE(g.trapTimes.empty());
+    EXPECT_TRUE(g.casts.empty());
+
+    // Even a dash target that its move target already reaches ends nothing:
+    // the host alone knows the real one.
+    s->dashTarget = s->moveTarget;
+    g.hostCasts(kLeap, *s);
+    g.frame();
+    EXPECT_EQ(s->mode, SnakeFleeing);
+    g.run(3.0f);
+    EXPECT_EQ(s->state, SnakeFleeing);
+    g.hostCasts(32, *s);
+    g.frame();
+    EXPECT_EQ(s->state, EnemySpawning);
+    EXPECT_FALSE(s->sprite->active);
+    EXPECT_TRUE(g.trapTimes.empty());
+    EXPECT_TRUE(g.casts.empty());
+}
+
 }  // namespace
