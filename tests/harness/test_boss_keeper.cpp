@@ -150,6 +150,19 @@ TEST(BossKeeper, LeapsOnlyWithNoHeroCloseToLandSixtyBeyondTheFarHeroOrAtAWall) {
     }
 }
 
+TEST(BossKeeper, ALeapBegunWhileAnActionFallsDueIsNotOverriddenByIt) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Keeper* k = keeperAt(g, {-1500, 0});
+    ASSERT_NE(k, nullptr);
+    k->wanderTimer = 0.0f;  // the next action is due in the frame it leaps
+    g.frame();
+    EXPECT_EQ(k->state, KeeperWindUp);
+    g.until([&] { return k->state == EnemySpawning; }, 10.0f);
+    EXPECT_EQ(g.castsOf(kLeap).size(), 1u);
+    EXPECT_TRUE(g.castsOf(kLob).empty());
+}
+
 TEST(BossKeeper, ALandingShakesHoldsTheHeroesWithin350AndRingsASecondLater) {
     BossGame g;
     ASSERT_TRUE(g.enter());

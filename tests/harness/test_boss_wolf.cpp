@@ -104,4 +104,29 @@ TEST(BossWolf, AClientsWolfHowlsByItselfButSummonsAndCastsNothing) {
     EXPECT_TRUE(g.casts.empty());
 }
 
+TEST(BossWolf, ADeadWolfNeverHowls) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Enemy* a = g.spawnAt(EnemySlime, {4000, 4000}, AffinityWhite);
+    g.spawnAt(EnemySlime, {4000, 4200}, AffinityWhite);
+    Wolf* wolf = asWolf(g.spawnAt(EnemyWolf, {600, 0}, AffinityBlack));
+    ASSERT_NE(wolf, nullptr);
+    a->kill();
+    g.until([] { return countKind(EnemySlime) == 1; }, 5.0f);
+    ASSERT_EQ(countKind(EnemySlime), 1);
+    // Killed with its howl long due and one slime short.
+    wolf->summonTimer = 20.0f;
+    wolf->kill();
+    const int id = wolf->networkId;
+    float lowest = wolf->summonTimer;
+    for (int i = 0; i < 60 * 3; ++i) {
+        g.frame();
+        if (!findEnemy(id)) break;
+        lowest = std::fmin(lowest, wolf->summonTimer);  // a howl starts it at 0
+        EXPECT_NE(wolf->state, WolfHowl);
+    }
+    EXPECT_GE(lowest, 20.0f);
+    EXPECT_EQ(countKind(EnemySlime), 1);
+}
+
 }  // namespace
