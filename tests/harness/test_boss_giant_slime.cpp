@@ -231,4 +231,25 @@ TEST(BossGiantSlime, AClientsSlimeAnimatesAndRecoversFromTheAttackTheHostCastAnd
     EXPECT_TRUE(g.takeCasts().empty());
 }
 
+TEST(BossGiantSlime, AHitMakesItFlinchATenthOfASecondAndAtNoHitPointsItFadesAway) {
+    SlimeGame g;
+    ASSERT_TRUE(g.enter());
+    GiantSlime* slime = g.spawnBeside({450, 0});
+    ASSERT_NE(slime, nullptr);
+    const int id = slime->networkId;
+    for (int i = 0; i < 30; ++i) g.frame();
+    slime->setState(EnemyHurt);
+    EXPECT_NEAR(slime->flinchTimer, 0.1f, 1e-6f);
+    int frames = 0;
+    while (slime->state == EnemyHurt && frames++ < 60) g.frame();
+    EXPECT_NEAR(frames, 6, 1);
+    EXPECT_EQ(slime->state, EnemySpawning);
+
+    slime->kill();
+    frames = 0;
+    while (findEnemy(id) && frames++ < 60 * 10) g.frame();
+    EXPECT_EQ(findEnemy(id), nullptr);
+    EXPECT_GT(frames, 30);  // the death animation and the fade take their time
+}
+
 }  // namespace
