@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "combat/BossHeroes.h"
+#include "combat/BossCommon.h"
 #include "combat/Bosses.h"
 #include "combat/Casting.h"
 #include "combat/Collision.h"
@@ -397,13 +397,7 @@ void animate(Keeper& k, float dt) {
             playSound(SoundId::DeathSFX);
             spawnEffect(56, at, {0.0f, 0.0f}, 0);
         }
-        body.alpha -= dt;
-        if (body.alpha <= 0.01f) {
-            body.alpha = 0.0f;
-            if (k.present) k.markRemoved();
-        } else if (body.alpha <= 0.1f) {
-            k.fadedOut = true;
-        }
+        boss::fadeAway(k, dt, k.fadedOut);
         break;
     }
     default: break;

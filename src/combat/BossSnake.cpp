@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "combat/BossCommon.h"
 #include "combat/Bosses.h"
 #include "combat/Casting.h"
 #include "combat/EnemyKinds.h"
@@ -171,13 +172,7 @@ void animateDeath(Snake& s, float dt) {
         spawnEffect(54, at, {0.0f, 0.0f}, 0);
     }
     s.setAnimation(alternate, true);
-    body.alpha -= dt;
-    if (body.alpha <= 0.01f) {
-        body.alpha = 0.0f;
-        if (s.present) s.markRemoved();
-    } else if (body.alpha <= 0.1f) {
-        s.fadedOut = true;
-    }
+    boss::fadeAway(s, dt, s.fadedOut);
 }
 
 void animate(Snake& s, float dt) {

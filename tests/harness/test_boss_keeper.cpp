@@ -256,4 +256,23 @@ TEST(BossKeeper, AClientFollowsTheHostsEruptionAndHitPointsAndCastsNothing) {
     EXPECT_TRUE(g.casts.empty());
 }
 
+TEST(BossKeeper, ADeadKeeperShakesFadesForTheScriptAndGoes) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Keeper* k = keeperAt(g, {500, 0});
+    ASSERT_NE(k, nullptr);
+    const int id = k->networkId;
+    g.run(0.5f);
+    k->kill();
+    g.frame();
+    EXPECT_EQ(k->state, EnemyDead);
+    EXPECT_FLOAT_EQ(getCamera().initialMagnitude, 14.0f);
+    EXPECT_FLOAT_EQ(getCamera().duration, 1.4f);
+    const float took = g.until([&] { return k->fadedOut; }, 10.0f);
+    EXPECT_GT(took, 2.4f);  // three death frames of 0.8 s, then the fade
+    EXPECT_LT(took, 10.0f);
+    ASSERT_NE(findEnemy(id), nullptr);  // the script sees it fade before it goes
+    EXPECT_LT(g.until([&] { return !findEnemy(id); }, 1.0f), 0.2f);
+}
+
 }  // namespace

@@ -153,4 +153,29 @@ TEST(BossSnake, AClientsSnakeLaysAndCastsNothingAndGoesUnderOnlyByTheHostsCast) 
     EXPECT_TRUE(g.casts.empty());
 }
 
+TEST(BossSnake, ADeadSnakeTakesItsTrapsAwayAndFadesAfterFourSeconds) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Snake* s = huntingSnake(g, {300, 0});
+    ASSERT_NE(s, nullptr);
+    const int id = s->networkId;
+    g.run(2.0f);
+    const std::vector<int> laid = s->trapIds;
+    ASSERT_FALSE(laid.empty());
+    s->kill();
+    g.frame();
+    EXPECT_EQ(s->mode, EnemyDead);
+    g.frame();  // its first frame dead
+    EXPECT_TRUE(s->trapIds.empty());
+    EXPECT_EQ(s->collisionFlags, 0);
+    for (int trap : laid) {
+        const Trap* t = findTrap(trap);
+        EXPECT_TRUE(!t || t->dead) << trap;
+    }
+    const float took = g.until([&] { return s->fadedOut; }, 10.0f);
+    EXPECT_NEAR(took, 4.9f, 0.1f);  // 4 s of death throes, then 0.9 of fading
+    ASSERT_NE(findEnemy(id), nullptr);
+    EXPECT_LT(g.until([&] { return !findEnemy(id); }, 1.0f), 0.2f);
+}
+
 }  // namespace

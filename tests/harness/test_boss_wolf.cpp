@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "boss_fixture.h"
+#include "combat/Casting.h"
 
 namespace {
 
@@ -127,6 +128,29 @@ TEST(BossWolf, ADeadWolfNeverHowls) {
     }
     EXPECT_GE(lowest, 20.0f);
     EXPECT_EQ(countKind(EnemySlime), 1);
+}
+
+TEST(BossWolf, TimeStandingAfterItsIntroDoesNotCountTowardTheFirstHowl) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Wolf* wolf = asWolf(g.spawnAt(EnemyWolf, {600, 0}, AffinityBlack));
+    ASSERT_NE(wolf, nullptr);
+    wolf->introDone = false;  // as a level script plays its intro
+    float counted = 0.0f;
+    auto frame = [&] {
+        g.frame();
+        if (wolf->state != EnemySpawning) counted += 1.0f / 60.0f;
+    };
+    for (int i = 0; i < 60 * 10 && wolf->state != EnemySpawning; ++i) frame();
+    ASSERT_EQ(wolf->state, EnemySpawning);
+    EXPECT_TRUE(wolf->introDone);
+    for (int i = 0; i < 60 * 6; ++i) frame();  // standing: nothing runs
+    EXPECT_EQ(wolf->state, EnemySpawning);
+    castSkill(17, 0, 0.0f, wolf->getX(), wolf->getY(), 0.0f, 0.0f, wolf->networkId, AffinityNeutral);
+    EXPECT_EQ(wolf->state, EnemyIdle);
+    for (int i = 0; i < 60 * 15 && wolf->state != WolfHowl; ++i) frame();
+    EXPECT_EQ(wolf->state, WolfHowl);
+    EXPECT_NEAR(counted, 9.0f, 0.05f);
 }
 
 }  // namespace

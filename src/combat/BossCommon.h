@@ -1,9 +1,11 @@
 #pragma once
-// The heroes as the bosses see them: the world heroes of the other slots
-// that are shown and standing, then the hero the local player controls.
+// What the story bosses share: the heroes as they see them (the world heroes
+// of the other slots that are shown and standing, then the hero the local
+// player controls), and the last fade of a boss that a level script awaits.
 
 #include <vector>
 
+#include "combat/Enemy.h"
 #include "engine/Vec2.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
@@ -46,6 +48,19 @@ inline Human* farthestHero(Vec2 from) {
     for (Human* hero : shownWorldHeroes()) consider(hero);
     consider(standingLocalHero(true));
     return best;
+}
+
+// The body fades by 1 a second; near its end `fadedOut` tells the level
+// script, and at nothing the boss is marked removed.
+inline void fadeAway(Enemy& e, float dt, bool& fadedOut) {
+    AnimatedSprite& body = *e.sprite;
+    body.alpha -= dt;
+    if (body.alpha <= 0.01f) {
+        body.alpha = 0.0f;
+        if (e.present) e.markRemoved();
+    } else if (body.alpha <= 0.1f) {
+        fadedOut = true;
+    }
 }
 
 }  // namespace boss
