@@ -64,12 +64,15 @@ public:
         h.injectFrom(0, makeGamePacket(h.setup.roomId,
                                        EnemySyncMsg{p.x, p.y, 0, 0, 0, 0, p.x, p.y, health, e.networkId, state}));
     }
-    void hostCasts(int skillId, const Enemy& e) {
+    void hostCasts(int skillId, const Enemy& e, Vec2 aim = {}, float power = 0.0f) {
         CastRecord c;
         c.skillId = skillId;
         c.casterId = c.targetId = e.networkId;
         c.x = e.getX();
         c.y = e.getY();
+        c.dx = aim.x;
+        c.dy = aim.y;
+        c.power = power;
         h.injectFrom(0, makeGamePacket(h.setup.roomId, c));
     }
 

@@ -14,7 +14,8 @@ using bossgame::BossGame;
 using bossgame::countKind;
 using bossgame::TimedCast;
 
-constexpr int kBolt = 78, kLeap = 79, kLob = 80, kEruption = 81, kHold = 73, kShot = 74, kWave = 76;
+constexpr int kBolt = 78, kLeap = 79, kLob = 80, kEruption = 81, kLanding = 82;
+constexpr int kHold = 73, kShot = 74, kWave = 76;
 
 Keeper* keeperAt(BossGame& g, Vec2 offset, int affinity = AffinityBlack) {
     g.environment().obstacles.clear();
@@ -273,6 +274,47 @@ TEST(BossKeeper, ADeadKeeperShakesFadesForTheScriptAndGoes) {
     EXPECT_LT(took, 10.0f);
     ASSERT_NE(findEnemy(id), nullptr);  // the script sees it fade before it goes
     EXPECT_LT(g.until([&] { return !findEnemy(id); }, 1.0f), 0.2f);
+}
+
+TEST(BossKeeper, AClientLeapsOnTheHostsCastsAndFliesOnlyOnceTheHostDoes) {
+    BossGame g;
+    ASSERT_TRUE(g.enter(1));
+    g.environment().obstacles.clear();
+    Enemy* e = g.hostSpawns(10993, EnemyKeeper, {-1500, 0}, AffinityBlack);
+    ASSERT_NE(e, nullptr);
+    g.frame();
+    const Vec2 from = e->getPosition();
+    const Vec2 landing = g.hero().getPosition() + Vec2{60, 0};
+    g.hostCasts(kLeap, *e, landing - from);
+    g.frame();
+    EXPECT_EQ(e->state, KeeperWindUp);
+    EXPECT_EQ(e->collisionFlags, 1);  // no hits while it winds up and flies
+    g.run(3.0f);
+    EXPECT_EQ(e->state, KeeperWindUp);  // until the host says it flies
+    EXPECT_EQ(e->getPosition().x, from.x);
+
+    g.hostCasts(kLanding, *e, landing);
+    g.hostSyncs(*e, KeeperFlight, e->hp);
+    g.frame();
+    EXPECT_EQ(e->state, KeeperFlight);
+    EXPECT_LT(g.until([&] { return e->state == KeeperLanding; }, 6.0f), 6.0f);
+    EXPECT_LE(distanceSquared(e->getPosition(), landing), 50.0f * 50.0f);
+    EXPECT_TRUE(g.castsOf(kHold).empty());  // the holds are the host's
+}
+
+TEST(BossKeeper, ItsFirstHurtLastsAFrameLaterOnesAHurtDuration) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Keeper* k = keeperAt(g, {500, 0});
+    ASSERT_NE(k, nullptr);
+    g.run(0.2f);
+    for (float expected : {1.0f / 60.0f, 0.15f}) {
+        ASSERT_EQ(k->state, EnemySpawning);
+        k->setState(EnemyHurt);
+        const float took = g.until([&] { return k->state != EnemyHurt; }, 1.0f);
+        EXPECT_NEAR(took, expected, 0.02f);
+        EXPECT_EQ(k->state, EnemySpawning);
+    }
 }
 
 }  // namespace

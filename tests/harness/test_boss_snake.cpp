@@ -178,4 +178,19 @@ TEST(BossSnake, ADeadSnakeTakesItsTrapsAwayAndFadesAfterFourSeconds) {
     EXPECT_LT(g.until([&] { return !findEnemy(id); }, 1.0f), 0.2f);
 }
 
+TEST(BossSnake, WithEveryHeroDownItsHuntStands) {
+    BossGame g;
+    ASSERT_TRUE(g.enter());
+    Snake* s = huntingSnake(g, {300, 0});
+    ASSERT_NE(s, nullptr);
+    g.hero().crippled = 7;
+    g.otherHero().crippled = 7;
+    g.trapTimes.clear();
+    g.casts.clear();
+    g.run(3.0f);
+    EXPECT_TRUE(g.trapTimes.empty());
+    for (const TimedCast& c : g.casts) EXPECT_NE(c.cast.casterId, s->networkId) << c.cast.skillId;
+    EXPECT_EQ(s->mode, SnakeHunting);
+}
+
 }  // namespace
