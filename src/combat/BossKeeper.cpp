@@ -41,7 +41,9 @@ bool playedOut(const Enemy& e, int left, int right) {
     return (e.sprite->animation == left || e.sprite->animation == right) && e.sprite->finished;
 }
 
-bool attackPlayedOut(const Keeper& k) { return playedOut(k, k.animations[AnimAttackLeft], k.animations[AnimAttackRight]); }
+bool attackPlayedOut(const Keeper& k) {
+    return playedOut(k, k.animations[AnimAttackLeft], k.animations[AnimAttackRight]);
+}
 
 void face(Keeper& k, Vec2 point) { k.facingLeft = k.getX() > point.x; }
 
@@ -122,7 +124,8 @@ void standing(Keeper& k, float dt) {
     if (k.areaCooldown <= 0.0f) {
         int near = 0;
         for (Human* hero : shownWorldHeroes()) near += distanceSquared(hero->getPosition(), me) <= 150.0f * 150.0f;
-        if (Human* local = standingLocalHero(true)) near += distanceSquared(local->getPosition(), me) <= 350.0f * 350.0f;
+        if (Human* local = standingLocalHero(true))
+            near += distanceSquared(local->getPosition(), me) <= 350.0f * 350.0f;
         if (near >= 2) {
             if (host())
                 for (int i = 0; i < 8; ++i) {
@@ -352,7 +355,9 @@ void stateStep(Keeper& k, int s, float dt) {
 
 void animate(Keeper& k, float dt) {
     auto play = [&](int left, int right, bool loop) { k.setAnimation(k.facingLeft ? left : right, loop); };
-    auto pair = [&](int leftSlot, bool loop) { k.setAnimation(k.animations[static_cast<size_t>(leftSlot + (k.facingLeft ? 0 : 1))], loop); };
+    auto pair = [&](int leftSlot, bool loop) {
+        k.setAnimation(k.animations[static_cast<size_t>(leftSlot + (k.facingLeft ? 0 : 1))], loop);
+    };
     AnimatedSprite& body = *k.sprite;
     if (k.isStunned() && k.state != EnemyDead) {
         pair(AnimHurtLeft, false);
