@@ -103,9 +103,13 @@ TEST(BossSnake, AFlightEndsWithin192OfTheDashTargetAndTakesItsTrapsAway) {
     computeClearances();
     Snake* s = huntingSnake(g, {300, 0});
     ASSERT_NE(s, nullptr);
-    g.run(3.0f);
+    // Past its first dash, whose trail traps join its own.
+    g.until([&] { return !g.castsOf(kDash).empty(); }, 10.0f);
+    g.run(1.0f);
     std::vector<int> laid = s->trapIds;
-    ASSERT_GE(laid.size(), 5u);
+    ASSERT_GE(laid.size(), 25u);
+    int live = 0;
+    for (int id : laid) live += findTrap(id) && !findTrap(id)->dead;
 
     g.h.clearSent();
     s->dashTarget = g.hero().getPosition() + Vec2{600, 0};
@@ -114,7 +118,7 @@ TEST(BossSnake, AFlightEndsWithin192OfTheDashTargetAndTakesItsTrapsAway) {
     EXPECT_TRUE(s->trapIds.empty());
     int removed = 0;
     for (const GamePacket& p : g.h.sentOfType(PacketType::TrapRemove)) removed += decodeTrapRemove(p).has_value();
-    EXPECT_EQ(removed, static_cast<int>(laid.size()));
+    EXPECT_EQ(removed, live);
     for (int id : laid) {
         const Trap* t = findTrap(id);
         EXPECT_TRUE(!t || t->dead) << id;
