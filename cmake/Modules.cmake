@@ -66,7 +66,7 @@ endfunction()
 # link as one group (static libraries may depend on each other in a cycle).
 function(ts_link_modules)
   ts_link(ts_engine ts_platform PkgConfig::TINYXML2)
-  set(game world game combat levels net editor voice)
+  set(game world game combat levels net frontend editor voice)
   set(libs "")
   foreach(mod ${game})
     ts_lib_name(${mod} lib)

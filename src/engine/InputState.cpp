@@ -53,11 +53,14 @@ void updateInput(const plat::Window& window) {
     for (int vk : {plat::vk::LeftShift, plat::vk::RightShift, plat::vk::LeftControl,
                    plat::vk::RightControl, plat::vk::Alt})
         state.currentKeys[vk] = window.isKeyDown(vk) ? 1 : 0;
+    state.capsLock = window.capsLockOn();
     state.mouseWorldPos = screenToWorld();
     state.mouseScreenPos = clientToScreen(state.mouseClientPos);
 }
 
 bool isKeyHeld(int vk) { return validKey(vk) && state.currentKeys[vk] == 1 && state.previousKeys[vk] == 1; }
+bool isKeyDown(int vk) { return validKey(vk) && state.currentKeys[vk] != 0; }
+bool wasKeyDown(int vk) { return validKey(vk) && state.previousKeys[vk] != 0; }
 bool isKeyTriggered(int vk) {
     return validKey(vk) && state.currentKeys[vk] == 1 && state.previousKeys[vk] == 0;
 }

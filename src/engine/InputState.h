@@ -26,6 +26,7 @@ struct InputState {
     // released again (they read as down until the roll-over).
     std::array<uint8_t, plat::vk::kKeyCount> pressedSinceRollOver{};
     std::array<uint8_t, plat::vk::kKeyCount> releaseAtRollOver{};
+    bool capsLock = false;  // polled with the modifiers at the roll-over
 
     void reset() { *this = InputState{}; }
 };
@@ -36,6 +37,9 @@ void initInput();
 void updateInput(const plat::Window& window);
 
 bool isKeyHeld(int vk);
+// Down at this poll, and down at the previous one.
+bool isKeyDown(int vk);
+bool wasKeyDown(int vk);
 bool isKeyTriggered(int vk);
 
 // From window events; codes outside 0..255 are ignored.

@@ -37,6 +37,7 @@ const LoadingHint kLoadingHints[] = {
 }  // namespace
 
 ScreenManager::ScreenManager(const EngineServices& services) : services_(services) {
+    shellState().draw = services_.draw;
     services_.network->initNetwork();
     initSpritePool();
     services_.network->initPlayerSlots();
@@ -67,6 +68,7 @@ ScreenManager::~ScreenManager() {
     services_.network->stopNetwork();
     destroySpritePool();
     services_.sound->releaseSounds();
+    if (shellState().draw == services_.draw) shellState().draw = nullptr;
 }
 
 void ScreenManager::update(float dt) {

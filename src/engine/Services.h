@@ -61,6 +61,8 @@ public:
     // plat::TextAlign flags.
     virtual void drawText(int font, const std::string& text, int x, int y, uint32_t argb,
                           unsigned align) = 0;
+    // The width in pixels of `text` in font `font`; 0 before the fonts exist.
+    virtual int measureText(int, const std::string&) { return 0; }
     // At the start of a frame: the last frame's duration as measured (long
     // frames included), for the effect clocks.
     virtual void setFrameTime(float) {}

@@ -36,5 +36,14 @@ void ShellDraw::drawText(int font, const std::string& text, int x, int y, uint32
     if (device && handle >= 0) device->drawText(handle, text, x, y, argb, align);
 }
 
+int ShellDraw::measureText(int font, const std::string& text) {
+    plat::Graphics* device = graphicsResources().device;
+    int handle = fontHandle(font);
+    if (!device || handle < 0) return 0;
+    int width = 0, height = 0;
+    device->measureText(handle, text, width, height);
+    return width;
+}
+
 void ShellDraw::setFrameTime(float seconds) { graphicsResources().frameTime = seconds; }
 void ShellDraw::endFrame() { graphicsResources().fireTimeAdvanced = false; }

@@ -19,6 +19,7 @@ public:
     void releaseGraphics(bool deviceReset) override;
     void drawSprites(const std::vector<Sprite*>& sprites) override;
     void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
+    int measureText(int font, const std::string& text) override;
     void setFrameTime(float seconds) override;
     void endFrame() override;
 

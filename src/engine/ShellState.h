@@ -5,6 +5,8 @@
 
 #include "platform/Window.h"
 
+class DrawService;
+
 struct ShellState {
     bool quitRequested = false;   // set by the switch to the quit screen
     bool screenFading = false;    // a fade-out or fade-in runs
@@ -21,6 +23,9 @@ struct ShellState {
     // Sees every window event first (the editor's panel); an event it
     // returns true for goes no further.
     std::function<bool(const plat::Event&)> eventFilter;
+    // The running screen manager's drawing: what the front-end screens and
+    // the chat draw and measure their texts and sprites with.
+    DrawService* draw = nullptr;
 
     void reset() { *this = ShellState{}; }
 };

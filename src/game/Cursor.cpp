@@ -15,7 +15,7 @@
 #include "game/InGameMenu.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenMainMenu.h"
+#include "game/MenuSettings.h"
 #include "world/Environment.h"
 #include "world/Human.h"
 #include "world/Obstacle.h"

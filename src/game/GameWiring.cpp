@@ -26,17 +26,9 @@ void installGameHooks(ScreenMainGame& screen) {
     h.levelId = [] { return gameWorld().levelId; };
     h.environment = [] { return gameWorld().environment; };
     h.controlledHero = [] { return gameWorld().localHero; };
-    h.worldHeroes = [] {
-        std::vector<Human*> list;
-        if (const auto* heroes = gameWorld().heroes)
-            for (const auto& hero : *heroes) list.push_back(hero.get());
-        return list;
-    };
+    h.worldHeroes = [] { return worldHeroList(); };
     h.playerIndexOf = [](const LivingThings* hero) {
-        if (const auto* heroes = gameWorld().heroes)
-            for (size_t i = 0; i < heroes->size(); ++i)
-                if ((*heroes)[i].get() == hero) return static_cast<int>(i);
-        return static_cast<int>(roomState().localSlot);
+        return slotOfWorldHero(hero, static_cast<int>(roomState().localSlot));
     };
     h.addDeath = [](int slot) {
         if (slot >= 0 && slot < 4) gameWorld().deathCounts[static_cast<size_t>(slot)] += 1.0f;

@@ -30,3 +30,17 @@ int countLivingPlayers() {
     }
     return living;
 }
+
+std::vector<Human*> worldHeroList() {
+    std::vector<Human*> list;
+    if (const auto* heroes = gameWorld().heroes)
+        for (const auto& hero : *heroes) list.push_back(hero.get());
+    return list;
+}
+
+int slotOfWorldHero(const LivingThings* hero, int fallback) {
+    if (const auto* heroes = gameWorld().heroes)
+        for (size_t i = 0; i < heroes->size(); ++i)
+            if ((*heroes)[i].get() == hero) return static_cast<int>(i);
+    return fallback;
+}

@@ -10,6 +10,7 @@
 
 class Environment;
 class Human;
+class LivingThings;
 class ScreenMainGame;
 
 enum GameEndState : int { GamePlaying = 0, GameWon = 1, GameLost = 2 };
@@ -38,3 +39,7 @@ GameWorld& gameWorld();
 Human* worldHero(int slot);
 // The controlled hero when not crippled, plus every shown world hero not crippled.
 int countLivingPlayers();
+// The world heroes by slot as plain pointers; empty outside a game.
+std::vector<Human*> worldHeroList();
+// The slot of a world hero; `fallback` for anything else.
+int slotOfWorldHero(const LivingThings* hero, int fallback);

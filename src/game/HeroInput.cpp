@@ -12,7 +12,7 @@
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
 #include "net/ChatConsole.h"
-#include "net/ScreenMainMenu.h"
+#include "game/MenuSettings.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
 #include "world/Human.h"

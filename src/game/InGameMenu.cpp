@@ -12,9 +12,9 @@
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/ScreenMainGame.h"
-#include "net/ScreenMainMenu.h"
-#include "net/frontend/MenuButton.h"
-#include "net/frontend/MenuWidgets.h"
+#include "game/MenuSettings.h"
+#include "engine/MenuButton.h"
+#include "engine/MenuWidgets.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void show(AnimatedSprite* s, bool shown) {
     if (s) s->active = shown;
 }
 void show(UIButton* b, bool shown) {
-    if (b) frontend::show(*b, shown);
+    if (b) ui::show(*b, shown);
 }
 void setFrame(AnimatedSprite* s, int frame) {
     if (s) s->frame = frame;
@@ -92,7 +92,7 @@ bool updateBrowserPage() {
         showInGameMenuPage(MenuMain);
         return true;
     }
-    m.pictureIndex = frontend::stepPictureArrows(*m.prevArrow, *m.nextArrow, m.pictureIndex, kLastBrowserPicture);
+    m.pictureIndex = ui::stepPictureArrows(*m.prevArrow, *m.nextArrow, m.pictureIndex, kLastBrowserPicture);
     setFrame(m.browserPicture, m.pictureIndex);
     return false;
 }
@@ -105,9 +105,9 @@ bool updateOptionsPage() {
     if (m.fullscreenBox->isClicked()) toggleFullscreen();
     if (m.quickCastBox->isClicked()) quickCast() = !quickCast();
     const SoundState& sound = soundState();
-    if (auto v = frontend::stepVolumeRow(*m.effectsDownButton, *m.effectsUpButton, sound.effectsVolume))
+    if (auto v = ui::stepVolumeRow(*m.effectsDownButton, *m.effectsUpButton, sound.effectsVolume))
         applyEffectsVolume(*v);
-    if (auto v = frontend::stepVolumeRow(*m.musicDownButton, *m.musicUpButton, sound.musicVolume))
+    if (auto v = ui::stepVolumeRow(*m.musicDownButton, *m.musicUpButton, sound.musicVolume))
         applyMusicVolume(*v);  // also marks the volume as edited
     const bool enter = isKeyTriggered(kVkEnter);
     if (m.okButton->isClicked() || enter) {
@@ -121,11 +121,11 @@ bool updateOptionsPage() {
 bool updateSequencePage() {
     InGameMenu& m = gMenu;
     setFrame(m.sequencePicture, m.pictureIndex);
-    const frontend::SequenceResult r = frontend::stepPictureSequence(
+    const ui::SequenceResult r = ui::stepPictureSequence(
         *m.nextButton, *m.okButton, m.pictureIndex, kLastSequencePicture, isKeyTriggered(kVkEnter));
-    if (r.step == frontend::SequenceStep::None) return false;
+    if (r.step == ui::SequenceStep::None) return false;
     if (!r.clicked) clickSound();
-    if (r.step == frontend::SequenceStep::Advance) {
+    if (r.step == ui::SequenceStep::Advance) {
         ++m.pictureIndex;  // shows from the next frame
         return false;
     }

@@ -33,7 +33,7 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
+#include "net/LobbyState.h"
 #include "net/SenderCheck.h"
 #include "world/Environment.h"
 #include "world/Human.h"

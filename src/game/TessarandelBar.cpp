@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "engine/Helpers.h"
+#include "engine/Services.h"
 #include "engine/Sprite.h"
 #include "game/GameHooks.h"
+#include "game/GameScreenDraw.h"
 #include "game/Hud.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "net/SenderCheck.h"
-#include "net/frontend/FrontendPorts.h"
 #include "platform/Graphics.h"
 #include "world/Hooks.h"
 
@@ -180,12 +181,14 @@ void updateModeNotices(float dt) {
 void drawModeNotices() {
     constexpr unsigned kAlign = plat::AlignRight | plat::AlignVCenter;
     constexpr int kShadow[4][2] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+    DrawService* d = gameDrawService();
+    if (!d) return;
     int i = 0;
     for (const ModeNotice& n : barState().modeNotices) {
         const int y = 55 + 25 * i++;
         const uint32_t shadow = n.white ? 0xFF202020u : 0xFFF0F0F0u;
-        for (const auto& o : kShadow) frontend::drawText(4, n.text, 954 + o[0], y + o[1], shadow, kAlign);
-        frontend::drawText(4, n.text, 954, y, n.white ? 0xFFFFFFFFu : 0xFF000000u, kAlign);
+        for (const auto& o : kShadow) d->drawText(4, n.text, 954 + o[0], y + o[1], shadow, kAlign);
+        d->drawText(4, n.text, 954, y, n.white ? 0xFFFFFFFFu : 0xFF000000u, kAlign);
     }
 }
 
@@ -260,8 +263,7 @@ std::vector<Sprite*> barSprites() {
 }
 
 void drawBar() {
-    auto& p = frontend::ports();
-    if (p.drawSpriteList) p.drawSpriteList(barSprites());
+    if (DrawService* d = gameDrawService()) d->drawSprites(barSprites());
 }
 
 void installBarHooks() {

@@ -2,10 +2,16 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/Helpers.h"
+#include "engine/InputState.h"
+#include "engine/ScreenDraw.h"
+#include "engine/ShellState.h"
 #include "engine/Sprite.h"
-#include "net/frontend/FrontendPorts.h"
+#include "net/GameMessages.h"
+#include "net/GameTransport.h"
+#include "net/PlayerSlots.h"
 
 namespace {
 
@@ -55,7 +61,7 @@ bool roomForOneMore() {
     case TextInputGameChat:
         // The line must also fit the Chat message it is sent in.
         return static_cast<int>(text.size()) < kChatTextChars &&
-               frontend::measureText(kChatFont, text + "i") < widthLimit();
+               measureScreenText(kChatFont, text + "i") < widthLimit();
     case TextInputField:
         return static_cast<int>(text.size()) < gConsole.maxInputLength;
     default:
@@ -82,9 +88,9 @@ int py(float virtualY) { return static_cast<int>(384.0f - virtualY); }
 void drawOutlined(int font, const std::string& text, int x, int y, uint32_t colour) {
     static constexpr int kOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& o : kOffsets)
-        frontend::drawText(font, text, x + o[0], y + o[1], 0xFF000000u,
-                           frontend::AnchorLeftMiddle);
-    frontend::drawText(font, text, x, y, colour, frontend::AnchorLeftMiddle);
+        drawScreenText(font, text, x + o[0], y + o[1], 0xFF000000u,
+                           kTextLeftMiddle);
+    drawScreenText(font, text, x, y, colour, kTextLeftMiddle);
 }
 
 // A player's line shows its name piece in the player's colour, the rest
@@ -94,16 +100,16 @@ void drawLine(const ChatLine& line, int x, int y, int gap, bool outline) {
         if (outline)
             drawOutlined(kChatFont, t, at, y, colour);
         else
-            frontend::drawText(kChatFont, t, at, y, colour, frontend::AnchorLeftMiddle);
+            drawScreenText(kChatFont, t, at, y, colour, kTextLeftMiddle);
     };
     if (line.sender >= 0 && line.sender <= 3) {
-        const std::string name = frontend::slotName(line.sender);
+        const std::string name = getSlotName(line.sender);
         if (line.text.compare(0, name.size(), name) == 0) {
             const std::string head = line.text.substr(0, name.size() + 2);
             const std::string rest = line.text.size() > head.size() ? line.text.substr(head.size())
                                                                     : std::string{};
             draw(head, x, playerColour(line.sender));
-            draw(rest, x + frontend::measureText(kChatFont, head) + gap, line.colour);
+            draw(rest, x + measureScreenText(kChatFont, head) + gap, line.colour);
             return;
         }
     }
@@ -149,11 +155,11 @@ void setMaxInputLength(int length) { gConsole.maxInputLength = length; }
 const std::string& getInputText() { return gConsole.inputText; }
 
 void typeKey() {
-    const bool shift = frontend::keyHeld(kVkShift);
-    const bool caps = frontend::ports().capsLock && frontend::ports().capsLock();
+    const bool shift = isKeyHeld(kVkShift);
+    const bool caps = inputState().capsLock;
     for (const KeyEntry& key : kKeyTable) {
-        if (!frontend::keyDown(key.vk)) continue;
-        const bool fresh = !frontend::keyWasDown(key.vk);
+        if (!isKeyDown(key.vk)) continue;
+        const bool fresh = !wasKeyDown(key.vk);
         if (!fresh && gConsole.keyRepeatClock <= 1.0f) continue;
         if (fresh) gConsole.keyRepeatClock = 0.75f;
         gConsole.keyRepeatClock -= 0.05f;
@@ -178,7 +184,7 @@ void updateConsole(float dt) {
         typeKey();
         return;
     }
-    const bool enter = frontend::keyTriggered(kVkReturn);
+    const bool enter = isKeyTriggered(kVkReturn);
     if (gConsole.mode == TextInputGameChat && enter && !gConsole.chatBoxShown) {
         showChatBox(true);
     } else if (gConsole.mode == TextInputClosed ||
@@ -192,8 +198,8 @@ void updateConsole(float dt) {
             if (!text.empty()) {
                 const uint32_t colour =
                     gConsole.mode == TextInputLobbyChat ? 0xFFCCCCCCu : 0xFFEEEEEEu;
-                addChatLine(text, frontend::localSlot(), colour);
-                sendChatLine(text, frontend::localSlot(), colour);
+                addChatLine(text, roomState().localSlot, colour);
+                sendChatLine(text, roomState().localSlot, colour);
             }
             if (gConsole.mode == TextInputGameChat) {
                 runChatCommand(text);
@@ -208,12 +214,12 @@ void updateConsole(float dt) {
 
 void addChatLine(const std::string& text, int32_t sender, uint32_t colour) {
     std::string line;
-    if (sender >= 0 && sender <= 3) line = frontend::slotName(sender) + ":  ";
+    if (sender >= 0 && sender <= 3) line = getSlotName(sender) + ":  ";
     line += text;
     if (line.empty()) return;
 
     const int limit = widthLimit();
-    if (frontend::measureText(kChatFont, line) <= limit) {
+    if (measureScreenText(kChatFont, line) <= limit) {
         pushLine(line, sender, colour);
     } else {
         // Break once: at the last break character whose text before it fits,
@@ -231,7 +237,7 @@ void addChatLine(const std::string& text, int32_t sender, uint32_t colour) {
                 if (found < 0) breakLeft = false;
             }
             cut = found >= 0 ? found : cut - 1;
-        } while (cut > 0 && frontend::measureText(kChatFont, line.substr(0, cut)) > limit);
+        } while (cut > 0 && measureScreenText(kChatFont, line.substr(0, cut)) > limit);
         if (cut < 0) cut = 0;
         pushLine(line.substr(0, cut + 1), sender, colour);
         if (static_cast<size_t>(cut + 1) < line.size()) pushLine(line.substr(cut + 1), 4, colour);
@@ -240,7 +246,8 @@ void addChatLine(const std::string& text, int32_t sender, uint32_t colour) {
 }
 
 void sendChatLine(const std::string& text, int32_t sender, uint32_t colour) {
-    if (frontend::ports().sendChat) frontend::ports().sendChat(sender, colour, text.substr(0, kChatTextChars));
+    const RoomState& room = roomState();
+    sendToPeers(makeGamePacket(room.roomId, ChatMsg{sender, colour, text.substr(0, kChatTextChars)}));
 }
 
 void sayChat(const std::string& text, uint32_t colour, int32_t sender) {
@@ -249,10 +256,11 @@ void sayChat(const std::string& text, uint32_t colour, int32_t sender) {
 }
 
 void receiveChat() {
-    auto& pop = frontend::ports().popChat;
-    if (!pop) return;
-    while (auto msg = pop()) {
-        if (msg->roomId != frontend::currentRoomId()) continue;
+    const int type = static_cast<int>(PacketType::Chat);
+    while (packetQueueSize(type) > 0) {
+        const QueuedPacket q = popPacket(type);
+        std::optional<ChatMsg> msg = decodeChat(q.packet);
+        if (!msg || q.packet.roomId != roomState().roomId.load()) continue;
         std::string text = msg->text.substr(0, msg->text.find('\0'));
         if (text.size() > static_cast<size_t>(kChatTextChars)) text.resize(kChatTextChars);
         addChatLine(text, msg->sender, msg->colour);
@@ -267,7 +275,7 @@ void ageChatLines(float dt) {
 
 void runChatCommand(const std::string& text) {
     if (text == "\\TS fullscreen") {
-        if (frontend::ports().toggleFullscreen) frontend::ports().toggleFullscreen();
+        toggleFullscreen();
     } else if (text == "\\TS quirk") {
         gConsole.debugMode = !gConsole.debugMode;
         addChatLine(gConsole.debugMode ? "Quirks Enabled" : "Quirks Disabled", 4, 0xFFAAAAAAu);
@@ -285,11 +293,11 @@ void drawConsole() {
 
     switch (gConsole.mode) {
     case TextInputField:
-        frontend::drawText(kFieldFont, typed, px(gConsole.fieldX), py(gConsole.fieldY),
-                           0xFFCCCCCCu, frontend::AnchorLeftMiddle);
+        drawScreenText(kFieldFont, typed, px(gConsole.fieldX), py(gConsole.fieldY),
+                           0xFFCCCCCCu, kTextLeftMiddle);
         break;
     case TextInputLobbyChat:
-        frontend::drawText(kChatFont, typed, 67, 704, 0xFFCCCCCCu, frontend::AnchorLeftMiddle);
+        drawScreenText(kChatFont, typed, 67, 704, 0xFFCCCCCCu, kTextLeftMiddle);
         for (size_t i = 0; i < gConsole.lines.size(); ++i)
             drawLine(gConsole.lines[i], 62, 659 - 25 * static_cast<int>(i), 2, false);
         break;
@@ -299,8 +307,8 @@ void drawConsole() {
         const float by = box ? box->y : -153.6f;
         const float halfSpan = 0.45f * (box ? box->frameWidth * box->scaleX : 512.0f);
         if (gConsole.chatBoxShown)
-            frontend::drawText(kChatFont, typed, px(bx - halfSpan), py(by), 0xFF000000u,
-                               frontend::AnchorLeftMiddle);
+            drawScreenText(kChatFont, typed, px(bx - halfSpan), py(by), 0xFF000000u,
+                               kTextLeftMiddle);
         for (size_t i = 0; i < gConsole.lines.size(); ++i)
             drawLine(gConsole.lines[i], 15, py(by + 55.0f + 25.0f * static_cast<float>(i)), 1,
                      true);

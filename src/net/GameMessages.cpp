@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "net/PlayerSlots.h"
+
 namespace {
 
 MessageStats stats;
@@ -402,6 +404,7 @@ GamePacket makeGamePacket(int32_t roomId, const TrapCreateMsg& m) { return encod
 GamePacket makeGamePacket(int32_t roomId, const TrapRemoveMsg& m) { return encode(roomId, m); }
 GamePacket makeGamePacket(int32_t roomId, const CustomizingMsg& m) { return encode(roomId, m); }
 GamePacket makeGamePacket(int32_t roomId, const AckMsg& m) { return encode(roomId, m); }
+GamePacket makeCustomizingPacket(const CustomizingMsg& m) { return encode(roomState().roomId.load(), m); }
 
 std::optional<HeartbeatMsg> decodeHeartbeat(const GamePacket& p) { return decode<HeartbeatMsg>(p); }
 std::optional<PlayerInfoMsg> decodePlayerInfo(const GamePacket& p) { return decode<PlayerInfoMsg>(p); }

@@ -173,6 +173,8 @@ GamePacket makeGamePacket(int32_t roomId, const TrapCreateMsg& m);
 GamePacket makeGamePacket(int32_t roomId, const TrapRemoveMsg& m);
 GamePacket makeGamePacket(int32_t roomId, const CustomizingMsg& m);
 GamePacket makeGamePacket(int32_t roomId, const AckMsg& m);
+// A Customizing message of the local roomId (the room layer's).
+GamePacket makeCustomizingPacket(const CustomizingMsg& m);
 
 // Decoders: nothing for a packet of another type, a broken envelope or a
 // payload that breaks its type's rules (each rejection is counted).

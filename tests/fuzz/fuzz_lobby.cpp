@@ -18,8 +18,8 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
-#include "net/frontend/FrontendWiring.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/FrontendWiring.h"
 #include "platform/null/NullUdpSocket.h"
 #include "test_chat_fakes.h"
 #include "voice/VoiceChat.h"
@@ -102,7 +102,6 @@ struct Session {
     ~Session() {
         lobby.reset();
         resetChatConsole();
-        frontend::resetPorts();
         destroySpritePool();
         transport().reset();
         roomState().reset();
@@ -110,7 +109,6 @@ struct Session {
     }
 
     void frame(float dt) {
-        fake.sync();
         lobby->update(dt);
         fake.roll();
         fake.drawn.clear();

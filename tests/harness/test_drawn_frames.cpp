@@ -19,9 +19,9 @@
 #include "harness/lib/Harness.h"
 #include "harness/lib/SheetCheck.h"
 #include "levels/LevelFile.h"
-#include "net/ScreenLobby.h"
-#include "net/ScreenMainMenu.h"
-#include "net/frontend/FrontendApp.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/ScreenMainMenu.h"
+#include "frontend/FrontendApp.h"
 #include "world/Environment.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
@@ -63,8 +63,6 @@ TEST(DrawnFrames, FrontEndScreens) {
     };
     harness::Harness h(std::move(options));
     self = &h;
-    frontend::wireFrontend([] { return false; }, &h.draw,
-                           [](int, const std::string& t) { return static_cast<int>(t.size()) * 8; });
     ASSERT_TRUE(h.start());
 
     DrawnUses drawn;
@@ -76,7 +74,7 @@ TEST(DrawnFrames, FrontEndScreens) {
         }
     };
     // Screen-space point to window pixels (the null window is 1024 x 768).
-    auto click = [&](const frontend::MenuButton& b) {
+    auto click = [&](const ui::MenuButton& b) {
         float px = b.sprite->x + 512.0f, py = 384.0f - b.sprite->y;
         h.mouse(px, py, 0);
         run(2);

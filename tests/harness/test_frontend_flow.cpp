@@ -14,11 +14,10 @@
 #include "net/ChatConsole.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
-#include "net/ScreenMainMenu.h"
-#include "net/ScreenSplash.h"
-#include "net/frontend/FrontendApp.h"
-#include "net/frontend/FrontendPorts.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/ScreenMainMenu.h"
+#include "frontend/ScreenSplash.h"
+#include "frontend/FrontendApp.h"
 #include "platform/null/NullUdpSocket.h"
 #include "voice/VoiceChat.h"
 
@@ -32,6 +31,8 @@ struct RecordingDraw : DrawService {
     void drawText(int, const std::string& text, int, int, uint32_t, unsigned) override {
         texts.push_back(text);
     }
+    // 10 pixels a character: the lobby line holds 55.
+    int measureText(int, const std::string& t) override { return static_cast<int>(t.size()) * 10; }
 };
 
 class FrontendFlow : public ::testing::Test {
@@ -50,22 +51,16 @@ protected:
         resetShellState();
         resetChatConsole();
         inputState().reset();
-        frontend::resetPorts();
         setUdpSocketFactory(&sockets);
         EngineServices services;
         services.network = &network;
         services.sound = &sound;
         services.draw = &draw;
         services.makeScreen = frontend::frontendScreens(placeholderScreens(&draw));
-        // Measured as 10 pixels a character: the lobby line holds 55.
-        frontend::wireFrontend([] { return false; }, &draw, [](int, const std::string& t) {
-            return static_cast<int>(t.size()) * 10;
-        });
         manager = std::make_unique<ScreenManager>(services);
     }
     void TearDown() override {
         manager.reset();
-        frontend::resetPorts();
         resetChatConsole();
         transport().reset();
         roomState().reset();

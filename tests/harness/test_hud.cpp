@@ -25,7 +25,7 @@
 #include "harness/lib/GameHarness.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "platform/keys.h"
 #include "world/Human.h"
 

@@ -15,7 +15,8 @@
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/SkillPreview.h"
 #include "world/Environment.h"
 #include "world/Human.h"
 
@@ -191,7 +192,10 @@ TEST(InGame, ClientWhoseHostGoesReturnsToTheLobby) {
     EXPECT_EQ(lobbyState().lobbyStatusText, "Disconnected from host");
     EXPECT_EQ(gameWorld().currentGameScreen, nullptr);
     EXPECT_EQ(gameWorld().levelId, -1);
-    EXPECT_EQ(gameWorld().localHero, nullptr);
+    // The lobby's skill preview holds the world now, not the finished game.
+    auto* lobby = dynamic_cast<ScreenLobby*>(h.currentScreen());
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(gameWorld().localHero, lobby->preview->previewHeroes[0].get());
 }
 
 TEST(InGame, ClientOnTheEndPanelStaysWhenItsHostGoes) {

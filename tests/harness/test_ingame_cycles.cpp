@@ -9,7 +9,9 @@
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
 #include "harness/lib/GameHarness.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/ScreenMainMenu.h"
+#include "frontend/SkillPreview.h"
 #include "world/Human.h"
 
 namespace {
@@ -44,7 +46,10 @@ TEST(InGameCycles, TenGamesWithCastsInFlightAtEverySwitch) {
 
         ASSERT_TRUE(h.switchTo(ScreenIdLobby)) << cycle;
         EXPECT_EQ(gameWorld().currentGameScreen, nullptr);
-        EXPECT_EQ(gameWorld().heroes, nullptr);
+        // The lobby's skill preview holds the world now, not the finished game.
+        auto* lobby = dynamic_cast<ScreenLobby*>(h.currentScreen());
+        ASSERT_NE(lobby, nullptr) << cycle;
+        EXPECT_EQ(gameWorld().heroes, &lobby->preview->worldHeroes);
         EXPECT_EQ(gameWorld().levelId, -1);
         EXPECT_FALSE(castingState().castBroadcastEnabled);
         EXPECT_FALSE(barState().barEnabled);

@@ -14,7 +14,7 @@
 #include "harness/lib/GameHarness.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "platform/Window.h"
 #include "world/Hooks.h"
 #include "world/Human.h"

@@ -23,7 +23,7 @@
 #include "harness/lib/GameHarness.h"
 #include "net/CastRecord.h"
 #include "net/GameMessages.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "platform/keys.h"
 #include "world/Human.h"
 

@@ -9,7 +9,6 @@
 #include "editor/EditorPlatform.h"
 #include "editor/ScreenEditor.h"
 #include "engine/Application.h"
-#include "engine/GraphicsResources.h"
 #include "engine/PlaceholderScreen.h"
 #include "engine/ShellDraw.h"
 #include "engine/ShellSound.h"
@@ -18,7 +17,7 @@
 #include "game/IngameApp.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendApp.h"
+#include "frontend/FrontendApp.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/ImguiGl3Renderer.h"
 #include "platform/sdl/PosixUdpSocket.h"
@@ -29,15 +28,6 @@
 namespace {
 
 constexpr int kExitDataMissing = 2;
-
-int measureText(int font, const std::string& text) {
-    plat::Graphics* device = graphicsResources().device;
-    int handle = fontHandle(font);
-    if (!device || handle < 0) return 0;
-    int width = 0, height = 0;
-    device->measureText(handle, text, width, height);
-    return width;
-}
 
 }  // namespace
 
@@ -74,7 +64,6 @@ int main() {
     services.makeScreen =
         editorScreens(&draw, frontend::frontendScreens(ingameScreens(&draw, placeholderScreens(&draw))));
     wireIngame();
-    frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
 
     int code;
     {

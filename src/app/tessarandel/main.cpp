@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Application.h"
-#include "engine/GraphicsResources.h"
 #include "engine/PlaceholderScreen.h"
 #include "game/IngameApp.h"
 #include "engine/ShellDraw.h"
@@ -15,7 +14,7 @@
 #include "combat/TalentAttributes.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendApp.h"
+#include "frontend/FrontendApp.h"
 #include "voice/VoiceChat.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
@@ -28,16 +27,6 @@ namespace {
 
 // The game's data is missing or incomplete (the box said which file).
 constexpr int kExitDataMissing = 2;
-
-// A text's width in pixels in a FontId; 0 before the fonts exist.
-int measureText(int font, const std::string& text) {
-    plat::Graphics* device = graphicsResources().device;
-    int handle = fontHandle(font);
-    if (!device || handle < 0) return 0;
-    int width = 0, height = 0;
-    device->measureText(handle, text, width, height);
-    return width;
-}
 
 }  // namespace
 
@@ -75,7 +64,6 @@ int main() {
     // Screens not built yet stay placeholders.
     services.makeScreen = frontend::frontendScreens(ingameScreens(&draw, placeholderScreens(&draw)));
     wireIngame();
-    frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
 
     int code;
     {

@@ -15,8 +15,8 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendApp.h"
-#include "net/frontend/FrontendPorts.h"
+#include "frontend/FrontendApp.h"
+#include "frontend/FrontendHooks.h"
 #include "platform/keys.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
@@ -44,7 +44,7 @@ void resetGameState() {
     hudState().reset();
     projectileState().reset();
     resetChatConsole();
-    frontend::resetPorts();
+    frontend::frontendHooks().reset();
     levelEvents().reset();
 }
 
@@ -55,7 +55,6 @@ std::string slotAddress(int slot) { return "10.0.0." + std::to_string(slot + 1);
 GameHarness::GameHarness() : Harness(gameOptions(this)) {
     resetGameState();
     wireIngame();
-    frontend::wireFrontend([] { return false; }, &draw, {});
 }
 
 GameHarness::~GameHarness() {

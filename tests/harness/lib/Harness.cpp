@@ -11,7 +11,7 @@
 #include "engine/SoundTable.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendApp.h"
+#include "frontend/FrontendApp.h"
 #include "voice/VoiceChat.h"
 
 namespace harness {

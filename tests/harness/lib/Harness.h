@@ -42,6 +42,7 @@ public:
     void releaseGraphics(bool deviceReset) override;
     void drawSprites(const std::vector<Sprite*>& list) override;
     void drawText(int font, const std::string& text, int x, int y, uint32_t argb, unsigned align) override;
+    int measureText(int font, const std::string& text) override { return inner ? inner->measureText(font, text) : 0; }
     void setFrameTime(float seconds) override {
         frameTime = seconds;
         if (inner) inner->setFrameTime(seconds);

@@ -11,7 +11,8 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendPorts.h"
+#include "engine/Services.h"
+#include "game/GameScreenDraw.h"
 #include "world/Hooks.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
         roomState().reset();
         worldHooks().reset();
         gameHooks().reset();
-        frontend::resetPorts();
+        setGameDrawService(nullptr);
     }
     void SetUp() override {
         initSpritePool();
@@ -192,10 +193,17 @@ TEST_F(BarTest, NoticeFeedKeepsFourAndAgesOneOutPerFrame) {
 }
 
 TEST_F(BarTest, NoticesAreDrawnRightAlignedWithFourShadows) {
-    std::vector<SentText> texts;
-    frontend::ports().drawText = [&](int font, const std::string& t, int x, int y, uint32_t c, unsigned a) {
-        texts.push_back({font, t, x, y, c, a});
-    };
+    struct TextLog : DrawService {
+        std::vector<SentText> texts;
+        bool initGraphics(bool) override { return true; }
+        void releaseGraphics(bool) override {}
+        void drawSprites(const std::vector<Sprite*>&) override {}
+        void drawText(int font, const std::string& t, int x, int y, uint32_t c, unsigned a) override {
+            texts.push_back({font, t, x, y, c, a});
+        }
+    } log;
+    std::vector<SentText>& texts = log.texts;
+    setGameDrawService(&log);
     pushModeNotice(false);
     pushModeNotice(true);
     drawModeNotices();

@@ -17,7 +17,7 @@
 #include "game/Hud.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "world/Environment.h"
 #include "world/Human.h"
 #include "world/Obstacle.h"

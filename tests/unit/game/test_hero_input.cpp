@@ -16,7 +16,7 @@
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
 #include "world/Trap.h"

@@ -10,7 +10,7 @@
 #include "engine/UIButton.h"
 #include "game/Hud.h"
 #include "game/InGameMenu.h"
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 #include "platform/null/NullAudio.h"
 
 namespace {

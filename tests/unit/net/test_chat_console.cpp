@@ -3,23 +3,48 @@
 #include "engine/Sprite.h"
 #include "engine/Helpers.h"
 #include "net/ChatConsole.h"
+#include "NetFixture.h"
 #include "test_chat_fakes.h"
 
 namespace {
 
 constexpr int kEnter = 0x0D, kShift = 0x10, kBack = 0x08;
 
-struct ChatTest : ::testing::Test {
+const char* const kNames[4] = {"Ann", "Bob", "Cy", "Di"};
+
+struct SentChat {
+    int32_t sender;
+    uint32_t colour;
+    std::string text;
+};
+
+// The console on a running transport with one peer, which sees every send.
+struct ChatTest : NetTest {
     FakeFrontend fake;
+    size_t sentMark = 0;
     void SetUp() override {
+        NetTest::SetUp();
         initSpritePool();
         resetChatConsole();
         fake.install();
+        for (int slot = 0; slot < 4; ++slot) setSlotName(slot, kNames[slot]);
+        activatePeerSlot(1, ip("192.0.2.11"));
     }
     void TearDown() override {
         resetChatConsole();
-        frontend::resetPorts();
         destroySpritePool();
+        NetTest::TearDown();
+    }
+    std::vector<SentChat> sent() {
+        std::vector<SentChat> out;
+        const auto packets = sentPackets(static_cast<int>(PacketType::Chat));
+        for (size_t i = sentMark; i < packets.size(); ++i)
+            if (auto m = decodeChat(packets[i].first)) out.push_back({m->sender, m->colour, m->text});
+        return out;
+    }
+    void clearSent() { sentMark = sentPackets(static_cast<int>(PacketType::Chat)).size(); }
+    void receiveFromPeer(int32_t room, int32_t sender, uint32_t colour, const std::string& text) {
+        deliver(makeGamePacket(room, ChatMsg{sender, colour, text}));
     }
     void frame(float dt = 0.016f) {
         updateConsole(dt);
@@ -76,8 +101,8 @@ TEST_F(ChatTest, CharacterOfEachKeyByShiftAndCapsLock) {
     for (const auto& c : cases) {
         setTextInputMode(TextInputField, "", 0, 0);
         fake.caps = c.caps;
-        fake.down.fill(false);
-        fake.was.fill(false);
+        fake.down.fill(0);
+        fake.was.fill(0);
         // Shift counts only once it was already down in the previous frame.
         fake.down[kShift] = fake.was[kShift] = c.shift;
         fake.down[c.vk] = true;
@@ -93,7 +118,7 @@ TEST_F(ChatTest, ShiftPressedInTheSameFrameDoesNotCountAndBackspaceStopsAtEmpty)
     fake.down['K'] = true;
     frame();
     EXPECT_EQ(getInputText(), "xk");
-    fake.down.fill(false);
+    fake.down.fill(0);
     frame();
     for (int i = 0; i < 4; ++i) tap(kBack);
     EXPECT_EQ(getInputText(), "");
@@ -125,8 +150,8 @@ TEST_F(ChatTest, TypedLineNeverOutgrowsTheChatMessage) {
     for (int i = 0; i < 200; ++i) tap('I');
     EXPECT_EQ(getInputText().size(), 131u);
     tap(kEnter);
-    ASSERT_EQ(fake.sent.size(), 1u);
-    EXPECT_EQ(fake.sent[0].text.size(), 131u);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].text.size(), 131u);
 }
 
 TEST_F(ChatTest, LongLinesBreakOnceAtTheLastFittingBreak) {
@@ -179,7 +204,7 @@ TEST_F(ChatTest, KeepsSevenLinesAndAgesOnlyOutsideTheLobby) {
 
 TEST_F(ChatTest, GameChatOpensOnEnterSendsOnEnterAndRunsCommands) {
     openTextInput(TextInputGameChat);
-    fake.slot = 1;
+    roomState().localSlot = 1;
     tap('H');
     EXPECT_EQ(getInputText(), "");  // box closed: nothing typed
     tap(kEnter);
@@ -188,10 +213,10 @@ TEST_F(ChatTest, GameChatOpensOnEnterSendsOnEnterAndRunsCommands) {
     type("HI");
     tap(kEnter);
     EXPECT_FALSE(chatConsole().chatBoxShown);
-    ASSERT_EQ(fake.sent.size(), 1u);
-    EXPECT_EQ(fake.sent[0].text, "hi");
-    EXPECT_EQ(fake.sent[0].sender, 1);
-    EXPECT_EQ(fake.sent[0].colour, 0xFFEEEEEEu);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].text, "hi");
+    EXPECT_EQ(sent()[0].sender, 1);
+    EXPECT_EQ(sent()[0].colour, 0xFFEEEEEEu);
     EXPECT_EQ(lineTexts(), std::vector<std::string>{"Bob:  hi"});
 
     const struct {
@@ -206,10 +231,10 @@ TEST_F(ChatTest, GameChatOpensOnEnterSendsOnEnterAndRunsCommands) {
     for (const auto& c : cases) {
         tap(kEnter);
         chatConsole().inputText = c.command;
-        fake.sent.clear();
+        clearSent();
         tap(kEnter);
-        ASSERT_EQ(fake.sent.size(), 1u) << c.command;  // peers see the command text
-        EXPECT_EQ(fake.sent[0].text, c.command);
+        ASSERT_EQ(sent().size(), 1u) << c.command;  // peers see the command text
+        EXPECT_EQ(sent()[0].text, c.command);
         const ChatLine& newest = chatConsole().lines.front();
         if (c.reply.empty()) {
             EXPECT_EQ(newest.text, "Bob:  " + c.command);
@@ -229,23 +254,23 @@ TEST_F(ChatTest, CommandsAreOrdinaryChatInTheLobby) {
     tap(kEnter);
     EXPECT_TRUE(difficultyScaling());
     EXPECT_EQ(lineTexts(), std::vector<std::string>{"Ann:  \\TS normal"});
-    EXPECT_EQ(fake.sent.at(0).colour, 0xFFCCCCCCu);
+    EXPECT_EQ(sent().at(0).colour, 0xFFCCCCCCu);
     tap(kEnter);  // an empty line is neither added nor sent
-    EXPECT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(sent().size(), 1u);
     EXPECT_EQ(chatConsole().lines.size(), 1u);
 }
 
 TEST_F(ChatTest, ReceivedLinesOfTheRoomOnlyCutAtTheirNulAndField) {
     setTextInputMode(TextInputLobbyChat, "", 0, 0);
     fake.pixelsPerChar = 1;
-    fake.inbox.push_back({42, 3, 7, std::string("hello\0hidden", 12)});
-    fake.inbox.push_back({41, 1, 7, "other room"});
-    fake.inbox.push_back({42, 4, 7, std::string(200, 'x')});
+    receiveFromPeer(42, 3, 7, std::string("hello\0hidden", 12));
+    receiveFromPeer(41, 1, 7, "other room");
+    receiveFromPeer(42, 4, 7, std::string(200, 'x'));
     frame();
     ASSERT_EQ(chatConsole().lines.size(), 2u);
     EXPECT_EQ(chatConsole().lines[1].text, "Di:  hello");
     EXPECT_EQ(chatConsole().lines[0].text, std::string(131, 'x'));
-    EXPECT_TRUE(fake.inbox.empty());
+    EXPECT_EQ(packetQueueSize(static_cast<int>(PacketType::Chat)), 0u);
 }
 
 TEST_F(ChatTest, LobbyDrawsTheNamePieceInThePlayerColourThenTheRest) {

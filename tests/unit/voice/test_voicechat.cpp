@@ -12,8 +12,6 @@
 
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/frontend/FrontendApp.h"
-#include "net/frontend/FrontendPorts.h"
 #include "platform/null/NullUdpSocket.h"
 #include "platform/null/NullWave.h"
 #include "voice/VoiceChat.h"
@@ -392,26 +390,6 @@ TEST_F(VoiceStartTest, VoicePeersFollowTheSlots) {
         }
         EXPECT_EQ(voiceState().voiceChat->peers(), c.peers);
     }
-    stopNetwork();
-}
-
-TEST_F(VoiceStartTest, TheVoiceBoxClearsPeersBothWays) {
-    setUdpSocketFactory(&net);
-    ASSERT_EQ(initNetwork(), 0);
-    frontend::wireFrontend([] { return false; }, nullptr, nullptr);
-    frontend::FrontendPorts& p = frontend::ports();
-    for (bool voiceOn : {false, true}) {
-        SCOPED_TRACE(voiceOn ? "switching voice off" : "switching voice on");
-        voiceState().voiceDisabled = !voiceOn;
-        voiceState().voiceChat->addPeer("192.0.2.11");
-        voiceState().voiceChat->addPeer("192.0.2.12");
-        // As the main menu's click does: clear, then flip.
-        p.clearVoicePeers();
-        p.setVoiceDisabled(!p.voiceDisabled());
-        EXPECT_TRUE(voiceState().voiceChat->peers().empty());
-        EXPECT_EQ(voiceState().voiceDisabled, voiceOn);
-    }
-    frontend::resetPorts();
     stopNetwork();
 }
 

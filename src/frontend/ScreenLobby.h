@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "net/frontend/MenuButton.h"
+#include "engine/MenuButton.h"
 #include "engine/GameScreen.h"
+#include "net/LobbyState.h"
 
 class AnimatedSprite;
+class SkillPreview;
 struct QueuedPacket;
 
 struct RoomEntry {
@@ -32,13 +34,6 @@ struct RoomEntry {
     int playerCount() const { return 1 + used[0] + used[1] + used[2]; }
 };
 
-// Process-wide texts of the lobby.
-struct LobbyState {
-    std::string lobbyStatusText;
-    std::string hostedRoomName;
-    void reset() { *this = LobbyState{}; }
-};
-LobbyState& lobbyState();
 
 // "First Encounter", "The Forest Crystals", "The Chase" for 1..3; "" otherwise.
 const char* levelName(int levelByte);
@@ -57,6 +52,19 @@ public:
     // Accepting a new class or talents (the customisation view's Accept).
     void announceClassChange();
     static void resetSlots();
+
+    // The customisation view (Customize or the own-row button in a room).
+    void openCustomizeView();
+    // Accept: the edited class and talents become live and are announced.
+    void acceptCustomizeView(float dt);
+    // Cancel: the edits are thrown away (also on losing the host or leaving).
+    void cancelCustomizeView(float dt);
+    // Minus and plus of the edited class's four rows, through the talent rules.
+    void updateTalentButtons();
+    // The edited class's icons and talent buttons in place, the others hidden.
+    void layoutCustomizeView();
+    // OK, Cancel and the arrows back where the room-list dialogs want them.
+    void layoutRoomDialogs();
 
     bool namingRoom = false;
     bool namingHost = false;
@@ -78,7 +86,7 @@ public:
     // depends on the list.
     std::optional<RoomEntry> joinedRoom;
 
-    using Button = frontend::MenuButton;
+    using Button = ui::MenuButton;
     AnimatedSprite* roomListBackground = nullptr;
     AnimatedSprite* roomViewBackground = nullptr;
     AnimatedSprite* dialogPanel = nullptr;
@@ -87,6 +95,17 @@ public:
         levelRightArrow, leaveButton, startButton, customizeButton, ownRowButton;
     std::array<std::unique_ptr<Button>, 7> roomRows;
     AnimatedSprite* cursorSprite = nullptr;
+
+    // Customisation view widgets.
+    AnimatedSprite* classPortrait = nullptr;
+    AnimatedSprite* classTitle = nullptr;
+    AnimatedSprite* customizeBackdrop = nullptr;
+    AnimatedSprite* tooltipPanel = nullptr;
+    std::array<AnimatedSprite*, 16> skillIcons{};  // class * 4 + row
+    std::array<std::unique_ptr<Button>, 4> skillRows, minusButtons, plusButtons;
+    int hoveredRow = -1;  // the edited class's row under the pointer, -1 none
+    int tooltipRow = -1;  // the row whose icon is under the pointer, -1 none
+    std::unique_ptr<SkillPreview> preview;  // the lobby's own small world
 
 private:
     bool dialogRunning() const { return namingRoom || namingHost || namingJoin; }
@@ -103,4 +122,10 @@ private:
     int findRoom(int32_t roomId) const;
     void drawRoomList();
     void drawRoomView();
+    void buildCustomizeWidgets();
+    void releaseCustomizeWidgets();
+    void updateCustomizeView(float dt);
+    void hideCustomizeWidgets();
+    void closeCustomizeView(float dt);
+    void drawCustomizeTexts();
 };

@@ -1,7 +1,8 @@
-#include "net/ScreenSplash.h"
+#include "frontend/ScreenSplash.h"
 
 #include "engine/Sprite.h"
-#include "net/frontend/FrontendPorts.h"
+#include "engine/InputState.h"
+#include "engine/ScreenDraw.h"
 
 ScreenSplash::ScreenSplash(int texture) {
     switchRequested = false;
@@ -15,12 +16,12 @@ ScreenSplash::~ScreenSplash() {
 
 bool ScreenSplash::skipKeyTriggered() {
     for (int vk : {0x20, 0x0D, 0x1B, 0x01, 0x02})
-        if (frontend::keyTriggered(vk)) return true;
+        if (isKeyTriggered(vk)) return true;
     return false;
 }
 
 void ScreenSplash::draw() {
-    if (frontend::ports().drawPoolAndPostPass) frontend::ports().drawPoolAndPostPass();
+    drawPoolSprites();
 }
 
 ScreenSplashVeltrin::ScreenSplashVeltrin() : ScreenSplash(43) {}

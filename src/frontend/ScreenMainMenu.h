@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "net/frontend/MenuButton.h"
+#include "engine/MenuButton.h"
 #include "engine/GameScreen.h"
+#include "game/MenuSettings.h"
 
 class AnimatedSprite;
 
@@ -18,13 +19,6 @@ enum MainMenuState : int {
     QuitConfirm = 4,
 };
 
-// Settings of the run that the options change (not saved).
-struct MainMenuSettings {
-    bool quickCast = false;
-    void reset() { *this = MainMenuSettings{}; }
-};
-MainMenuSettings& mainMenuSettings();
-inline bool& quickCast() { return mainMenuSettings().quickCast; }
 
 class ScreenMainMenu : public GameScreen {
 public:
@@ -42,8 +36,8 @@ public:
     AnimatedSprite* browserPicture = nullptr;
     AnimatedSprite* sidePicture = nullptr;
 
-    using Button = frontend::MenuButton;
-    using Box = frontend::MenuCheckbox;
+    using Button = ui::MenuButton;
+    using Box = ui::MenuCheckbox;
     std::unique_ptr<Button> playButton, tutorialButton, browserButton, optionsButton,
         sequenceButton, quitButton;
     std::unique_ptr<Button> cancelButton, okButton, nextButton, prevArrow, nextArrow;

@@ -1,8 +1,8 @@
-#include "net/frontend/MenuWidgets.h"
+#include "engine/MenuWidgets.h"
 
-#include "net/frontend/MenuButton.h"
+#include "engine/MenuButton.h"
 
-namespace frontend {
+namespace ui {
 
 std::optional<float> stepVolumeRow(UIButton& down, UIButton& up, float v) {
     std::optional<float> changed;
@@ -61,4 +61,4 @@ SequenceResult stepPictureSequence(UIButton& next, UIButton& ok, int index, int 
     return r;
 }
 
-}  // namespace frontend
+}  // namespace ui

@@ -3,15 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include "NetFixture.h"
 #include "engine/Camera.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
 #include "combat/TalentProfile.h"
 #include "net/ChatConsole.h"
-#include "net/ScreenLobby.h"
-#include "net/frontend/FrontendWiring.h"
-#include "test_chat_fakes.h"
+#include "frontend/ScreenLobby.h"
+#include "frontend/FrontendWiring.h"
+#include "LobbyFixture.h"
 
 namespace {
 
@@ -32,46 +31,8 @@ RoomAdvertMsg advert(const std::string& name, std::array<bool, 3> used = {},
     return m;
 }
 
-class LobbyTest : public NetTest {
+class LobbyTest : public LobbyFixture {
 protected:
-    FakeFrontend fake;
-    std::unique_ptr<ScreenLobby> lobby;
-
-    void SetUp() override {
-        NetTest::SetUp();
-        initSpritePool();
-        resetChatConsole();
-        lobbyState().reset();
-        fake.install();
-        frontend::wireFrontendToRoomLayer();
-        lobby = std::make_unique<ScreenLobby>();
-    }
-    void TearDown() override {
-        lobby.reset();
-        resetChatConsole();
-        frontend::resetPorts();
-        destroySpritePool();
-        NetTest::TearDown();
-    }
-    void frame(float dt = 0.016f) {
-        fake.sync();
-        lobby->update(dt);
-        fake.roll();
-    }
-    // `beforeRelease` runs just before the frame that sees the button let go.
-    void click(UIButton& b, const std::function<void()>& beforeRelease = {}) {
-        ASSERT_NE(b.sprite, nullptr);
-        fake.mx = b.sprite->x;
-        fake.my = b.sprite->y;
-        frame();
-        fake.down[1] = true;
-        frame();
-        frame();
-        if (beforeRelease) beforeRelease();
-        fake.down[1] = false;
-        frame();
-        fake.mx = fake.my = 1000;  // off every button
-    }
     void press(int vk) {
         fake.down[vk] = true;
         frame();

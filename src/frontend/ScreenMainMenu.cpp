@@ -1,4 +1,4 @@
-#include "net/ScreenMainMenu.h"
+#include "frontend/ScreenMainMenu.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -6,16 +6,20 @@
 #include "combat/TalentAttributes.h"
 #include "combat/TalentProfile.h"
 #include "combat/TalentTooltips.h"
+#include "engine/InputState.h"
+#include "engine/MenuWidgets.h"
+#include "engine/ScreenDraw.h"
+#include "engine/ShellState.h"
+#include "engine/SoundTable.h"
 #include "engine/Sprite.h"
+#include "frontend/FrontendHooks.h"
+#include "frontend/ScreenSprite.h"
 #include "game/Cursor.h"
 #include "game/Hud.h"
-#include "net/frontend/FrontendPorts.h"
-#include "net/frontend/MenuWidgets.h"
-#include "net/frontend/ScreenSprite.h"
+#include "net/PlayerSlots.h"
+#include "voice/VoiceChat.h"
 
 namespace {
-
-MainMenuSettings gSettings;
 
 constexpr int kVkEscape = 0x1B;
 constexpr int kVkReturn = 0x0D;
@@ -45,21 +49,23 @@ void shrink(UIButton& b) {
     b.hitHeight = 48.0f;
 }
 
-void applyEffects(float v) {
-    if (frontend::ports().setEffectsVolume) frontend::ports().setEffectsVolume(v);
-}
-void applyMusic(float v) {
-    if (frontend::ports().setMusicVolume) frontend::ports().setMusicVolume(v);
+void applyEffects(float v) { applyEffectsVolume(v); }
+void applyMusic(float v) { applyMusicVolume(v); }
+
+// The one-player set-up: every slot freed, slot 0, level 0, class 0.
+void prepareTutorialSlots() {
+    for (int slot = 0; slot < 4; ++slot) freeSlot(slot);
+    RoomState& room = roomState();
+    room.localSlot = 0;
+    room.localHeroClass = 0;
+    shellState().LevelByte = 0;
 }
 
 }  // namespace
 
-MainMenuSettings& mainMenuSettings() { return gSettings; }
-
 ScreenMainMenu::ScreenMainMenu() {
     switchRequested = false;
     requestedScreen = ScreenIdNone;
-    auto& p = frontend::ports();
 
     backgroundSprite = takeSprite(37, 1024, 768, 0, 0, 0, 1, 113);
     browserPicture = takeSprite(41, 512, 512, 0, 0, 0, 1, 118);
@@ -78,8 +84,8 @@ ScreenMainMenu::ScreenMainMenu() {
     fullscreenBox = makeButton<Box>(34, 0, 1, 2, 130, 150, 0.6f, 64, 64, 118);
     voiceBox = makeButton<Box>(34, 0, 1, 2, 130, -15, 0.6f, 64, 64, 118);
     quickCastBox = makeButton<Box>(34, 0, 1, 2, 130, -70, 0.6f, 64, 64, 118);
-    fullscreenBox->checked = p.fullscreenMode && p.fullscreenMode();
-    voiceBox->checked = !(p.voiceDisabled && p.voiceDisabled());
+    fullscreenBox->checked = shellState().fullscreenMode;
+    voiceBox->checked = !voiceState().voiceDisabled;
     quickCastBox->checked = quickCast();
 
     effectsDownButton = makeButton<Button>(22, 5, 6, 7, 65, 95, 0.5f, 64, 64, 118);
@@ -103,7 +109,7 @@ ScreenMainMenu::ScreenMainMenu() {
     menuState = Main;
     pictureIndex = 0;
 
-    if (!(p.isMenuMusicPlaying && p.isMenuMusicPlaying())) frontend::playSound(0, 1, 1.0f);
+    if (!isMenuMusicPlaying()) playSound(0, 1, 1.0f);
 
     loadTalentAttributes("data\\savedata\\TalentAttributes.txt");
     resetSlotTalentProfiles();
@@ -118,12 +124,12 @@ ScreenMainMenu::~ScreenMainMenu() {
     deleteHudSprites(cursorSprites);
 }
 
-void ScreenMainMenu::clickSound() { frontend::playSound(2, 1, 1.0f); }
+void ScreenMainMenu::clickSound() { playSound(2, 1, 1.0f); }
 
 void ScreenMainMenu::update(float) {
     if (!cursorSprites.empty()) {
-        cursorSprites[0]->x = frontend::mouseX() + 12.0f;
-        cursorSprites[0]->y = frontend::mouseY() - 24.0f;
+        cursorSprites[0]->x = inputState().mouseScreenPos.x + 12.0f;
+        cursorSprites[0]->y = inputState().mouseScreenPos.y - 24.0f;
     }
     switch (menuState) {
     case Main: updateMain(); break;
@@ -138,7 +144,7 @@ void ScreenMainMenu::update(float) {
 void ScreenMainMenu::updateMain() {
     UIButton* mains[] = {playButton.get(),    tutorialButton.get(), browserButton.get(),
                        optionsButton.get(), sequenceButton.get(), quitButton.get()};
-    for (UIButton* b : mains) frontend::show(*b, true);
+    for (UIButton* b : mains) ui::show(*b, true);
     show(browserPicture, false);
     show(sequencePicture, false);
     show(pagePanel, false);
@@ -147,7 +153,7 @@ void ScreenMainMenu::updateMain() {
                       static_cast<UIButton*>(voiceBox.get()),
                       static_cast<UIButton*>(quickCastBox.get()), effectsDownButton.get(),
                       effectsUpButton.get(), musicDownButton.get(), musicUpButton.get()})
-        frontend::show(*b, false);
+        ui::show(*b, false);
 
     for (int i = 0; i < 6; ++i) {
         mains[i]->update();
@@ -155,9 +161,8 @@ void ScreenMainMenu::updateMain() {
     }
     if (playButton->isClicked()) requestScreen(ScreenIdLobby);
     if (tutorialButton->isClicked()) {
-        auto& p = frontend::ports();
-        if (p.startTutorial) p.startTutorial();
-        if (p.prepareTutorialSlots) p.prepareTutorialSlots();
+            if (frontend::frontendHooks().startTutorial) frontend::frontendHooks().startTutorial();
+        prepareTutorialSlots();
         requestScreen(ScreenIdMainGame);
     }
     if (browserButton->isClicked()) {
@@ -169,7 +174,7 @@ void ScreenMainMenu::updateMain() {
         menuState = PictureSequence;
         pictureIndex = 0;
     }
-    const bool escape = frontend::keyTriggered(kVkEscape);
+    const bool escape = isKeyTriggered(kVkEscape);
     if (quitButton->isClicked() || escape) {
         menuState = QuitConfirm;
         if (cancelButton->sprite) cancelButton->sprite->x = 100.0f;
@@ -180,33 +185,32 @@ void ScreenMainMenu::updateMain() {
 
 void ScreenMainMenu::updateBrowser() {
     show(browserPicture, true);
-    frontend::show(*okButton, true);
-    frontend::show(*cancelButton, false);
+    ui::show(*okButton, true);
+    ui::show(*cancelButton, false);
     show(pagePanel, true);
     setFrame(pagePanel, 0);
 
     okButton->update();
     if (okButton->isClicked()) menuState = Main;
-    if (frontend::keyTriggered(kVkEscape) || frontend::keyTriggered(kVkReturn)) {
+    if (isKeyTriggered(kVkEscape) || isKeyTriggered(kVkReturn)) {
         menuState = Main;
         clickSound();
     }
-    pictureIndex = frontend::stepPictureArrows(*prevArrow, *nextArrow, pictureIndex, 3);
+    pictureIndex = ui::stepPictureArrows(*prevArrow, *nextArrow, pictureIndex, 3);
     setFrame(browserPicture, pictureIndex);
 }
 
 void ScreenMainMenu::updateOptions() {
-    auto& p = frontend::ports();
     for (UIButton* b : std::initializer_list<UIButton*>{static_cast<UIButton*>(fullscreenBox.get()),
                       static_cast<UIButton*>(voiceBox.get()),
                       static_cast<UIButton*>(quickCastBox.get()), effectsDownButton.get(),
                       effectsUpButton.get(), musicDownButton.get(), musicUpButton.get(),
                       okButton.get()})
-        frontend::show(*b, true);
+        ui::show(*b, true);
     show(browserPicture, false);
-    frontend::show(*cancelButton, false);
-    frontend::show(*prevArrow, false);
-    frontend::show(*nextArrow, false);
+    ui::show(*cancelButton, false);
+    ui::show(*prevArrow, false);
+    ui::show(*nextArrow, false);
     show(pagePanel, true);
     setFrame(pagePanel, 2);
 
@@ -215,22 +219,21 @@ void ScreenMainMenu::updateOptions() {
     voiceBox->update();
     okButton->update();
     if (okButton->isClicked()) menuState = Main;
-    if (frontend::keyTriggered(kVkEscape) || frontend::keyTriggered(kVkReturn)) {
+    if (isKeyTriggered(kVkEscape) || isKeyTriggered(kVkReturn)) {
         menuState = Main;
         clickSound();
     }
-    if (fullscreenBox->isClicked() && p.toggleFullscreen) p.toggleFullscreen();
+    if (fullscreenBox->isClicked()) toggleFullscreen();
     if (quickCastBox->isClicked()) quickCast() = !quickCast();
     if (voiceBox->isClicked()) {
-        if (p.clearVoicePeers) p.clearVoicePeers();
-        const bool disabled = p.voiceDisabled && p.voiceDisabled();
-        if (p.setVoiceDisabled) p.setVoiceDisabled(!disabled);
+        if (voiceState().voiceChat) voiceState().voiceChat->clearPeers();
+        voiceState().voiceDisabled = !voiceState().voiceDisabled;
     }
-    if (auto v = frontend::stepVolumeRow(*effectsDownButton, *effectsUpButton,
-                                         p.effectsVolume ? p.effectsVolume() : 0.0f))
+    if (auto v = ui::stepVolumeRow(*effectsDownButton, *effectsUpButton,
+                                         soundState().effectsVolume))
         applyEffects(*v);
-    if (auto v = frontend::stepVolumeRow(*musicDownButton, *musicUpButton,
-                                         p.musicVolume ? p.musicVolume() : 0.0f))
+    if (auto v = ui::stepVolumeRow(*musicDownButton, *musicUpButton,
+                                         soundState().musicVolume))
         applyMusic(*v);
 }
 
@@ -238,18 +241,18 @@ void ScreenMainMenu::updateSequence() {
     show(browserPicture, false);
     for (UIButton* b : std::initializer_list<UIButton*>{cancelButton.get(), okButton.get(), nextButton.get(), prevArrow.get(),
                       nextArrow.get()})
-        frontend::show(*b, false);
+        ui::show(*b, false);
     show(sequencePicture, true);
     show(pagePanel, true);
     setFrame(pagePanel, 3);
     setFrame(sequencePicture, pictureIndex);
 
-    const frontend::SequenceResult r = frontend::stepPictureSequence(
-        *nextButton, *okButton, pictureIndex, 2, frontend::keyTriggered(kVkReturn));
-    if (r.step != frontend::SequenceStep::None && !r.clicked) clickSound();
-    if (r.step == frontend::SequenceStep::Advance) ++pictureIndex;
-    if (r.step == frontend::SequenceStep::Finish) menuState = Main;
-    if (frontend::keyTriggered(kVkEscape)) {
+    const ui::SequenceResult r = ui::stepPictureSequence(
+        *nextButton, *okButton, pictureIndex, 2, isKeyTriggered(kVkReturn));
+    if (r.step != ui::SequenceStep::None && !r.clicked) clickSound();
+    if (r.step == ui::SequenceStep::Advance) ++pictureIndex;
+    if (r.step == ui::SequenceStep::Finish) menuState = Main;
+    if (isKeyTriggered(kVkEscape)) {
         menuState = Main;
         clickSound();
     }
@@ -257,10 +260,10 @@ void ScreenMainMenu::updateSequence() {
 
 void ScreenMainMenu::updateQuitConfirm() {
     show(browserPicture, false);
-    frontend::show(*prevArrow, false);
-    frontend::show(*nextArrow, false);
-    frontend::show(*cancelButton, true);
-    frontend::show(*okButton, true);
+    ui::show(*prevArrow, false);
+    ui::show(*nextArrow, false);
+    ui::show(*cancelButton, true);
+    ui::show(*okButton, true);
     show(pagePanel, true);
     setFrame(pagePanel, 1);
 
@@ -270,12 +273,12 @@ void ScreenMainMenu::updateQuitConfirm() {
     };
     cancelButton->update();
     if (cancelButton->isClicked()) backToMain();
-    if (frontend::keyTriggered(kVkEscape)) {
+    if (isKeyTriggered(kVkEscape)) {
         backToMain();
         clickSound();
     }
     okButton->update();
-    const bool enter = frontend::keyTriggered(kVkReturn);
+    const bool enter = isKeyTriggered(kVkReturn);
     if (okButton->isClicked() || enter) {
         requestScreen(ScreenIdQuit);
         if (enter) clickSound();
@@ -283,19 +286,15 @@ void ScreenMainMenu::updateQuitConfirm() {
 }
 
 void ScreenMainMenu::draw() {
-    auto& p = frontend::ports();
-    if (p.drawPoolAndPostPass) p.drawPoolAndPostPass();
+    drawPoolSprites();
     if (menuState == Options) {
         char text[32];
-        const float effects = p.effectsVolume ? p.effectsVolume() : 0.0f;
-        const float music = p.musicVolume ? p.musicVolume() : 0.0f;
+        const float effects = soundState().effectsVolume;
+        const float music = soundState().musicVolume;
         std::snprintf(text, sizeof text, "%d %%", static_cast<int>(effects * 100.0f + 0.5f));
-        frontend::drawText(0, text, 647, 287, 0xFFAAAAAAu, frontend::AnchorCentreMiddle);
+        drawScreenText(0, text, 647, 287, 0xFFAAAAAAu, kTextCentreMiddle);
         std::snprintf(text, sizeof text, "%d %%", static_cast<int>(music * 100.0f + 0.5f));
-        frontend::drawText(0, text, 647, 343, 0xFFAAAAAAu, frontend::AnchorCentreMiddle);
+        drawScreenText(0, text, 647, 343, 0xFFAAAAAAu, kTextCentreMiddle);
     }
-    if (p.drawSpriteList) {
-        std::vector<Sprite*> list(cursorSprites.begin(), cursorSprites.end());
-        p.drawSpriteList(list);
-    }
+    drawScreenSprites(std::vector<Sprite*>(cursorSprites.begin(), cursorSprites.end()));
 }

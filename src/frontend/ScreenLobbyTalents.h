@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-// Unpacks `code` into the slot's profile for `heroClass`; a bad slot is ignored.
+// Unpacks a received `code` into the slot's received profile for `heroClass`
+// (never the live profile, whatever the slot); a code whose four levels cost
+// more than the class's points is taken as the default code. A bad slot or
+// class is ignored.
 void unpackSlotTalents(int slot, uint32_t code, int heroClass);
 // A new lobby: default slot profiles, the live profile validated, the
 // tooltips read again, and the live profile copied into the edited one.

@@ -2,20 +2,38 @@
 
 #include <memory>
 
+#include "engine/SoundTable.h"
 #include "engine/Sprite.h"
-#include "net/ScreenMainMenu.h"
-#include "test_chat_fakes.h"
+#include "frontend/FrontendHooks.h"
+#include "frontend/ScreenMainMenu.h"
+#include "net/PlayerSlots.h"
+#include "platform/null/NullAudio.h"
+#include "platform/null/NullUdpSocket.h"
+#include "unit/net/test_chat_fakes.h"
+#include "voice/VoiceChat.h"
 
 namespace {
 
 constexpr int kEscape = 0x1B, kEnter = 0x0D;
 
+// The menu on the null sound device with a loaded sound table.
 struct MenuTest : ::testing::Test {
     FakeFrontend fake;
+    plat::NullAudio* audio = nullptr;
     std::unique_ptr<ScreenMainMenu> menu;
     void SetUp() override {
         initSpritePool();
         mainMenuSettings().reset();
+        soundState().reset();
+        voiceState().reset();
+        setAudioFactory([this] {
+            auto a = std::make_unique<plat::NullAudio>();
+            a->requireFiles = false;
+            audio = a.get();
+            return a;
+        });
+        loadSounds();
+        ASSERT_NE(audio, nullptr);
         fake.install();
         fake.mx = fake.my = 1000;
         menu = std::make_unique<ScreenMainMenu>();
@@ -23,11 +41,27 @@ struct MenuTest : ::testing::Test {
     }
     void TearDown() override {
         menu.reset();
-        frontend::resetPorts();
         destroySpritePool();
+        soundState().reset();
+        setAudioFactory(nullptr);
+        voiceState().reset();
+        frontend::frontendHooks().reset();
+        roomState().reset();
+    }
+    // The SoundIds played since the last clearSounds.
+    size_t playMark = 0;
+    std::vector<int> sounds() const {
+        std::vector<int> ids;
+        for (size_t i = playMark; i < audio->plays.size(); ++i)
+            for (int id = 0; id < static_cast<int>(soundState().table.size()); ++id)
+                if (soundState().table[id].sound == audio->plays[i].sound) ids.push_back(id);
+        return ids;
+    }
+    void clearSounds() { playMark = audio->plays.size(); }
+    void stopAllSounds() {
+        for (int c = 0; c < audio->channelCount(); ++c) audio->stop(c);
     }
     void frame() {
-        fake.sync();
         menu->update(0.016f);
         fake.roll();
     }
@@ -59,10 +93,10 @@ struct MenuTest : ::testing::Test {
 };
 
 TEST_F(MenuTest, QuitConfirmationByKeysAndButtons) {
-    fake.sounds.clear();
+    clearSounds();
     press(kEscape);
     ASSERT_EQ(menu->menuState, QuitConfirm);
-    EXPECT_EQ(fake.sounds, std::vector<int>{2});
+    EXPECT_EQ(sounds(), std::vector<int>{2});
     EXPECT_EQ(menu->cancelButton->sprite->x, 100.0f);
     EXPECT_EQ(menu->okButton->sprite->x, -100.0f);
     press(kEscape);
@@ -89,23 +123,32 @@ TEST_F(MenuTest, TheFirstRequestStandsUntilTheSwitch) {
 }
 
 TEST_F(MenuTest, TutorialPreparesAOnePlayerGame) {
+    int tutorialStarts = 0;
+    frontend::frontendHooks().startTutorial = [&] { ++tutorialStarts; };
+    ASSERT_TRUE(occupySlot(2, "192.0.2.12"));
+    roomState().localSlot = 2;
+    roomState().localHeroClass = 3;
+    shellState().LevelByte = 2;
     click(*menu->tutorialButton);
     EXPECT_EQ(menu->requestedScreen, ScreenIdMainGame);
-    EXPECT_EQ(fake.tutorialStarts, 1);
-    EXPECT_EQ(fake.tutorialSlotResets, 1);
+    EXPECT_EQ(tutorialStarts, 1);
+    EXPECT_FALSE(isSlotUsed(2));
+    EXPECT_EQ(roomState().localSlot, 0);
+    EXPECT_EQ(roomState().localHeroClass, 0);
+    EXPECT_EQ(shellState().LevelByte, 0);
 }
 
 TEST_F(MenuTest, VolumeStepsEndExactlyAtTheirLimits) {
     click(*menu->optionsButton);
     ASSERT_EQ(menu->menuState, Options);
-    fake.music = 0.3f;
+    soundState().musicVolume = 0.3f;
     for (int i = 0; i < 3; ++i) click(*menu->musicDownButton);
-    EXPECT_EQ(fake.music, 0.0f);
+    EXPECT_EQ(soundState().musicVolume, 0.0f);
     EXPECT_FALSE(menu->musicDownButton->sprite->active);
-    fake.effects = 0.9f;
+    soundState().effectsVolume = 0.9f;
     frame();
     click(*menu->effectsUpButton);
-    EXPECT_EQ(fake.effects, 1.0f);
+    EXPECT_EQ(soundState().effectsVolume, 1.0f);
     EXPECT_FALSE(menu->effectsUpButton->sprite->active);
     EXPECT_EQ(drawnVolumes(), "100 %;0 %;");
     press(kEnter);
@@ -114,20 +157,26 @@ TEST_F(MenuTest, VolumeStepsEndExactlyAtTheirLimits) {
 }
 
 TEST_F(MenuTest, OptionBoxesFlipTheirSettings) {
-    fake.fullscreen = true;
-    fake.voiceOff = true;
+    plat::NullUdpNetwork net;
+    VoiceChat voice(&net, nullptr, nullptr);
+    voiceState().voiceChat = &voice;
+    shellState().fullscreenMode = true;
+    voiceState().voiceDisabled = true;
     menu = std::make_unique<ScreenMainMenu>();
     EXPECT_TRUE(menu->fullscreenBox->checked);
     EXPECT_FALSE(menu->voiceBox->checked);
     EXPECT_FALSE(menu->quickCastBox->checked);
     frame();
     click(*menu->optionsButton);
-    click(*menu->voiceBox);
-    click(*menu->voiceBox);
+    for (bool voiceOffAfter : {false, true}) {  // every click clears the peers, on or off
+        voice.addPeer("192.0.2.11");
+        voice.addPeer("192.0.2.12");
+        click(*menu->voiceBox);
+        EXPECT_TRUE(voice.peers().empty());
+        EXPECT_EQ(voiceState().voiceDisabled, voiceOffAfter);
+    }
     click(*menu->quickCastBox);
     click(*menu->fullscreenBox);
-    EXPECT_EQ(fake.voicePeerClears, 2);  // every click, on or off
-    EXPECT_TRUE(fake.voiceOff);
     EXPECT_TRUE(quickCast());
     EXPECT_EQ(fake.fullscreenToggles, 1);
     EXPECT_TRUE(menu->quickCastBox->checked);
@@ -165,13 +214,13 @@ TEST_F(MenuTest, SidePictureFollowsTheLastHoveredButtonAndMusicIsNotRestarted) {
     frame();
     EXPECT_EQ(menu->sidePicture->frame, 3);
 
-    fake.sounds.clear();
-    fake.musicPlaying = true;
+    ASSERT_TRUE(isMenuMusicPlaying());  // the first menu started it
+    clearSounds();
     menu = std::make_unique<ScreenMainMenu>();
-    EXPECT_TRUE(fake.sounds.empty());
-    fake.musicPlaying = false;
+    EXPECT_TRUE(sounds().empty());
+    stopAllSounds();
     menu = std::make_unique<ScreenMainMenu>();
-    EXPECT_EQ(fake.sounds, std::vector<int>{0});
+    EXPECT_EQ(sounds(), std::vector<int>{0});
 }
 
 TEST_F(MenuTest, ClosingGivesEveryPoolSpriteBack) {

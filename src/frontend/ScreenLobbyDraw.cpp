@@ -1,11 +1,12 @@
 #include <cstdio>
 
+#include "engine/InputState.h"
+#include "engine/ScreenDraw.h"
 #include "engine/Sprite.h"
 #include "engine/ShellState.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobby.h"
-#include "net/frontend/FrontendPorts.h"
+#include "frontend/ScreenLobby.h"
 
 namespace {
 
@@ -20,16 +21,15 @@ std::string format(const char* pattern, auto... args) {
 }  // namespace
 
 void ScreenLobby::draw() {
-    auto& p = frontend::ports();
-    if (p.drawPoolAndPostPass) p.drawPoolAndPostPass();
+    drawPoolSprites();
 
     const std::string& status = lobbyState().lobbyStatusText;
     if (!status.empty())
-        frontend::drawText(0, status, 512, 384, kGrey, frontend::AnchorCentreMiddle);
+        drawScreenText(0, status, 512, 384, kGrey, kTextCentreMiddle);
     if (namingRoom) {
         const int level = shellState().LevelByte;
-        frontend::drawText(0, format("Level %d\n%s", level, levelName(level)), 512, 359, kGrey,
-                           frontend::AnchorCentreMiddle);
+        drawScreenText(0, format("Level %d\n%s", level, levelName(level)), 512, 359, kGrey,
+                           kTextCentreMiddle);
     }
     if (inRoom)
         drawRoomView();
@@ -37,11 +37,11 @@ void ScreenLobby::draw() {
         drawRoomList();
 
     drawConsole();
-    if (p.drawSpriteList && cursorSprite) p.drawSpriteList({cursorSprite});
+    if (cursorSprite) drawScreenSprites({cursorSprite});
 }
 
 void ScreenLobby::drawRoomList() {
-    const bool detail = frontend::keyDown(0x10);
+    const bool detail = isKeyDown(0x10);
     int k = 0;
     for (const RoomEntry& r : rooms) {
         if (k >= 7) break;
@@ -51,7 +51,7 @@ void ScreenLobby::drawRoomList() {
                             r.roomName.c_str(), r.playerCount())
                    : format("[%s]    %s   (%d/4)", levelName(r.LevelByte), r.roomName.c_str(),
                             r.playerCount());
-        frontend::drawText(0, row, 142, 160 + 64 * k, 0xFF888888u, frontend::AnchorLeftMiddle);
+        drawScreenText(0, row, 142, 160 + 64 * k, 0xFF888888u, kTextLeftMiddle);
         ++k;
     }
 }
@@ -60,23 +60,26 @@ void ScreenLobby::drawRoomView() {
     const RoomState& room = roomState();
     if (!(dialogPanel && dialogPanel->active) && !customizeOpen) {
         const int level = shellState().LevelByte;
-        frontend::drawText(2, format("L %d - %s", level, levelName(level)), 822, 84, 0xFF00FFFFu,
-                           frontend::AnchorCentreMiddle);
+        drawScreenText(2, format("L %d - %s", level, levelName(level)), 822, 84, 0xFF00FFFFu,
+                           kTextCentreMiddle);
     }
-    if (customizeOpen) return;
+    if (customizeOpen) {
+        drawCustomizeTexts();
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         const int y = 166 + 64 * i;
         if (i == room.localSlot || isSlotUsed(i)) {
-            frontend::drawText(1, getSlotName(i) + " ", 75, y, 0xFFAAAAAAu,
-                               frontend::AnchorLeftMiddle);
+            drawScreenText(1, getSlotName(i) + " ", 75, y, 0xFFAAAAAAu,
+                               kTextLeftMiddle);
             const char* right = (i != room.localSlot && customizingFlags[i])
                                     ? "Customizing"
                                     : className(getSlotClass(i));
-            frontend::drawText(1, right, 445, y, 0xFFAAAAAAu, frontend::AnchorLeftMiddle);
+            drawScreenText(1, right, 445, y, 0xFFAAAAAAu, kTextLeftMiddle);
             if (i == room.localSlot && ownRowButton->sprite)
                 ownRowButton->sprite->y = 218.0f - 64.0f * room.localSlot;
         } else {
-            frontend::drawText(1, "Open Slot", 75, y, 0xFFAAAAAAu, frontend::AnchorLeftMiddle);
+            drawScreenText(1, "Open Slot", 75, y, 0xFFAAAAAAu, kTextLeftMiddle);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "net/ScreenLobbyTalents.h"
+#include "frontend/ScreenLobbyTalents.h"
 
 #include "combat/TalentProfile.h"
 #include "combat/TalentState.h"
@@ -6,7 +6,14 @@
 
 void unpackSlotTalents(int slot, uint32_t code, int heroClass) {
     if (slot < 0 || slot > 3 || heroClass < 0 || heroClass > 3) return;
-    unpackTalentCode(talentState().slotTalentProfiles[slot], code, heroClass);
+    TalentProfile& profile = talentState().slotTalentProfiles[slot];
+    TalentProfile unpacked = profile;
+    unpackTalentCode(unpacked, code, heroClass);
+    int cost = 0;
+    for (int row = 0; row < 4; ++row) cost += talentCost(unpacked.levels[heroClass * 4 + row]);
+    // More levels than a class's points can buy: no legal profile sent it.
+    if (cost > kTalentPointsPerClass) unpackTalentCode(unpacked, kDefaultTalentCode, heroClass);
+    profile = unpacked;
 }
 
 void prepareLobbyTalents() {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/Sprite.h"
-#include "net/ScreenSplash.h"
-#include "test_chat_fakes.h"
+#include "frontend/ScreenSplash.h"
+#include "unit/net/test_chat_fakes.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ struct SplashTest : ::testing::Test {
         fake.install();
     }
     void TearDown() override {
-        frontend::resetPorts();
         destroySpritePool();
     }
 };

@@ -6,7 +6,7 @@
 
 class UIButton;
 
-namespace frontend {
+namespace ui {
 
 // One volume row: the down arrow shows and updates while the volume is above
 // 0, the up arrow while it is below 1; a click moves it by 0.1, snapping to
@@ -26,4 +26,4 @@ struct SequenceResult {
 };
 SequenceResult stepPictureSequence(UIButton& next, UIButton& ok, int index, int last, bool enter);
 
-}  // namespace frontend
+}  // namespace ui

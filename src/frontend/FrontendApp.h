@@ -1,16 +1,12 @@
 #pragma once
 // What the game's main() calls to get the front end: its screens in the
-// screen factory, its seams wired to input, drawing, sound and the shell,
-// and the transport and player slots behind the engine's network service.
+// screen factory, and the transport and player slots behind the engine's
+// network service. The screens draw through the manager's DrawService.
 //
 //   static frontend::RoomLayerNetwork network;      // lives as long as the app
 //   setUdpSocketFactory(&socketBackend);            // before the manager exists
 //   services.network = &network;
 //   services.makeScreen = frontend::frontendScreens(placeholderScreens(&draw));
-//   frontend::wireFrontend([&] { return window.capsLockOn(); }, services.draw, measure);
-
-#include <functional>
-#include <string>
 
 #include "engine/Services.h"
 
@@ -18,11 +14,6 @@ namespace frontend {
 
 // Splash screens, main menu and lobby; every other id goes to `others`.
 ScreenFactory frontendScreens(ScreenFactory others);
-
-// `measure` gives a text's width in pixels in a FontId; it may be empty
-// until the fonts exist (then only the message size bounds typed lines).
-void wireFrontend(std::function<bool()> capsLock, DrawService* draw,
-                  std::function<int(int font, const std::string& text)> measure);
 
 // The engine's view of the game transport and the player slots.
 class RoomLayerNetwork : public NetworkService {

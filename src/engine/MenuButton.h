@@ -1,10 +1,10 @@
 #pragma once
-// The front end's buttons: the engine's UIButton and Checkbox with their own
+// Menu buttons: the engine's UIButton and Checkbox with their own
 // pool sprite in screen space, and a way to show or hide them.
 
 #include "engine/UIButton.h"
 
-namespace frontend {
+namespace ui {
 
 template <typename Base>
 class PooledButton : public Base {
@@ -24,4 +24,4 @@ inline void show(UIButton& button, bool shown) {
     if (button.sprite) button.sprite->active = shown;
 }
 
-}  // namespace frontend
+}  // namespace ui

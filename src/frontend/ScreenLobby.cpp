@@ -1,9 +1,11 @@
-#include "net/ScreenLobby.h"
+#include "frontend/ScreenLobby.h"
 
 #include <initializer_list>
 
 #include "combat/Casting.h"
 #include "engine/Camera.h"
+#include "engine/InputState.h"
+#include "engine/SoundTable.h"
 #include "game/TessarandelBar.h"
 #include "engine/Random.h"
 #include "engine/ShellState.h"
@@ -12,13 +14,11 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "net/ScreenLobbyTalents.h"
-#include "net/frontend/FrontendPorts.h"
-#include "net/frontend/ScreenSprite.h"
+#include "frontend/ScreenLobbyTalents.h"
+#include "frontend/SkillPreview.h"
+#include "frontend/ScreenSprite.h"
 
 namespace {
-
-LobbyState gLobby;
 
 constexpr int kVkReturn = 0x0D;
 constexpr int kVkEscape = 0x1B;
@@ -28,9 +28,9 @@ constexpr uint32_t kNoticeColour = 0xFFCCCCCCu;
 
 using frontend::takeSprite;
 
-std::unique_ptr<frontend::MenuButton> makeButton(int texture, int n, int h, int p, float x, float y,
+std::unique_ptr<ui::MenuButton> makeButton(int texture, int n, int h, int p, float x, float y,
                                                  float scale, int w = 256, int hgt = 64) {
-    return std::make_unique<frontend::MenuButton>(texture, n, h, p, x, y, scale, w, hgt);
+    return std::make_unique<ui::MenuButton>(texture, n, h, p, x, y, scale, w, hgt);
 }
 
 void show(AnimatedSprite* s, bool shown) {
@@ -44,8 +44,6 @@ std::string orDefault(const std::string& text, const char* fallback) {
 }
 
 }  // namespace
-
-LobbyState& lobbyState() { return gLobby; }
 
 const char* levelName(int levelByte) {
     switch (levelByte) {
@@ -76,6 +74,7 @@ ScreenLobby::ScreenLobby() {
     resetCasting();
     castingState().castBroadcastEnabled = false;
     barState().barEnabled = false;
+    preview = std::make_unique<SkillPreview>();
 
     roomListBackground = takeSprite(31, 1024, 768, 0, 0, 0, 1, 15);
     roomViewBackground = takeSprite(32, 1024, 768, 0, 0, 0, 1, 15);
@@ -99,6 +98,7 @@ ScreenLobby::ScreenLobby() {
         }
         roomRows[k]->hitWidth = 512.0f * 1.52f;
     }
+    buildCustomizeWidgets();
     cursorSprite = new AnimatedSprite(0.0f, 0.0f, 1.0f, 127);
     cursorSprite->texture = 22;
     cursorSprite->frameWidth = cursorSprite->frameHeight = 64;
@@ -107,14 +107,15 @@ ScreenLobby::ScreenLobby() {
     cursorSprite->active = cursorSprite->inUse = true;
 
     openTextInput(TextInputClosed);
-    auto& p = frontend::ports();
-    if (!(p.isMenuMusicPlaying && p.isMenuMusicPlaying())) frontend::playSound(0, 1, 1.0f);
+    if (!isMenuMusicPlaying()) playSound(0, 1, 1.0f);
 }
 
 ScreenLobby::~ScreenLobby() {
     restoreEditedTalents();
+    preview.reset();
     for (AnimatedSprite* s : {roomListBackground, roomViewBackground, dialogPanel, levelPicture})
         if (s) releaseSprite(s);
+    releaseCustomizeWidgets();
     delete cursorSprite;
     closeTextInput();
     // The next screen's pointer must not inherit a moved camera.
@@ -136,8 +137,8 @@ int ScreenLobby::findRoom(int32_t id) const {
 void ScreenLobby::endSteps() { namingRoom = namingHost = namingJoin = false; }
 
 void ScreenLobby::update(float dt) {
-    cursorSprite->x = frontend::mouseX() + 12.0f;
-    cursorSprite->y = frontend::mouseY() - 24.0f;
+    cursorSprite->x = inputState().mouseScreenPos.x + 12.0f;
+    cursorSprite->y = inputState().mouseScreenPos.y - 24.0f;
 
     updateConnections(dt);
 
@@ -145,10 +146,12 @@ void ScreenLobby::update(float dt) {
                       levelLeftArrow.get(), levelRightArrow.get(), leaveButton.get(),
                       startButton.get(), customizeButton.get(), ownRowButton.get()})
         b->update();
+    for (int row = 0; row < 4; ++row)
+        for (Button* b : {skillRows[row].get(), minusButtons[row].get(), plusButtons[row].get()}) b->update();
 
-    const bool listShown = !dialogRunning() && !inRoom && gLobby.lobbyStatusText.empty();
+    const bool listShown = !dialogRunning() && !inRoom && lobbyState().lobbyStatusText.empty();
     for (int k = 0; k < 7; ++k) {
-        frontend::show(*roomRows[k], false);
+        ui::show(*roomRows[k], false);
         roomRows[k]->clicked = false;
     }
     // The rows as the last frame drew them; a click means the room of its
@@ -158,7 +161,7 @@ void ScreenLobby::update(float dt) {
         for (size_t i = 0; i < rooms.size() && listedRoomIds.size() < 7; ++i) {
             if (rooms[i].ttl <= 0.0f) continue;
             UIButton& row = *roomRows[listedRoomIds.size()];
-            frontend::show(row, true);
+            ui::show(row, true);
             row.update();
             listedRoomIds.push_back(rooms[i].roomId);
         }
@@ -168,9 +171,13 @@ void ScreenLobby::update(float dt) {
     std::erase_if(rooms, [](const RoomEntry& r) { return r.ttl <= 0.0f; });
 
     receiveMessages();
+    // A freed slot's mark must not greet the next joiner.
+    for (int slot = 0; slot < 4; ++slot)
+        if (!isSlotUsed(slot)) customizingFlags[slot] = false;
     updateVisibility(dt);
     updateConsole(dt);
     if (inRoom) updateRoom(dt);
+    if (inRoom && customizeOpen) updateCustomizeView(dt);
     runActions(dt);
 }
 
@@ -233,6 +240,7 @@ void ScreenLobby::applyPlayerInfo(const QueuedPacket& q) {
     // announce itself again.
     if (wasUsed && getSlotAddress(m->slot) != q.address) return;
     if (!occupySlot(m->slot, q.address)) return;
+    if (!wasUsed) customizingFlags[m->slot] = false;
     setSlotName(m->slot, m->name.substr(0, 12));
     setSlotClass(m->slot, m->heroClass);
     unpackSlotTalents(m->slot, m->talentCode, m->heroClass);
@@ -252,41 +260,43 @@ void ScreenLobby::applyCustomizing(const QueuedPacket& q) {
     std::optional<CustomizingMsg> m = decodeCustomizing(q.packet);
     if (!m || q.packet.roomId != roomState().roomId) return;
     if (m->slot < 0 || m->slot > 3) return;
+    // Only the slot's own player speaks for it.
+    if (!isSlotUsed(m->slot) || q.address != getSlotAddress(m->slot)) return;
     customizingFlags[m->slot] = m->customizing;
 }
 
 void ScreenLobby::updateVisibility(float dt) {
-    const bool hasStatus = !gLobby.lobbyStatusText.empty();
+    const bool hasStatus = !lobbyState().lobbyStatusText.empty();
     if (!inRoom) {
         show(roomViewBackground, false);
         show(levelPicture, false);
         for (UIButton* b : std::initializer_list<UIButton*>{leaveButton.get(), startButton.get(), customizeButton.get(),
                           ownRowButton.get()})
-            frontend::show(*b, false);
+            ui::show(*b, false);
         show(roomListBackground, true);
         const bool plain = !dialogRunning() && !hasStatus;
-        frontend::show(*hostButton, plain);
-        frontend::show(*backButton, plain);
+        ui::show(*hostButton, plain);
+        ui::show(*backButton, plain);
         show(dialogPanel, !plain);
-        frontend::show(*okButton, !plain);
-        frontend::show(*cancelButton, !plain);
-        frontend::show(*levelLeftArrow, !plain);
-        frontend::show(*levelRightArrow, !plain);
-        if (okButton->sprite) okButton->sprite->x = -100.0f;
+        ui::show(*okButton, !plain);
+        ui::show(*cancelButton, !plain);
+        ui::show(*levelLeftArrow, !plain);
+        ui::show(*levelRightArrow, !plain);
+        layoutRoomDialogs();
         if (plain) return;
         if (namingRoom) {
             if (dialogPanel) dialogPanel->frame = 0;
-            frontend::show(*levelLeftArrow, shellState().LevelByte > 1);
-            frontend::show(*levelRightArrow, shellState().LevelByte < 3);
+            ui::show(*levelLeftArrow, shellState().LevelByte > 1);
+            ui::show(*levelRightArrow, shellState().LevelByte < 3);
         } else if (namingHost || namingJoin) {
-            frontend::show(*levelLeftArrow, false);
-            frontend::show(*levelRightArrow, false);
+            ui::show(*levelLeftArrow, false);
+            ui::show(*levelRightArrow, false);
             if (dialogPanel) dialogPanel->frame = 1;
         } else {
             if (okButton->sprite) okButton->sprite->x = 0.0f;
-            frontend::show(*cancelButton, false);
-            frontend::show(*levelLeftArrow, false);
-            frontend::show(*levelRightArrow, false);
+            ui::show(*cancelButton, false);
+            ui::show(*levelLeftArrow, false);
+            ui::show(*levelRightArrow, false);
             if (dialogPanel) dialogPanel->frame = 2;
         }
         return;
@@ -295,16 +305,15 @@ void ScreenLobby::updateVisibility(float dt) {
     show(dialogPanel, false);
     for (UIButton* b : std::initializer_list<UIButton*>{hostButton.get(), backButton.get(), okButton.get(), cancelButton.get(),
                       levelLeftArrow.get(), levelRightArrow.get()})
-        frontend::show(*b, false);
+        ui::show(*b, false);
     show(roomViewBackground, true);
-    frontend::show(*leaveButton, true);
-    frontend::show(*ownRowButton, true);
+    ui::show(*leaveButton, true);
+    ui::show(*ownRowButton, true);
     show(levelPicture, true);
     const int level = shellState().LevelByte;
     if (levelPicture) levelPicture->frame = (level >= 1 && level <= 3) ? level - 1 : 0;
-    frontend::show(*startButton, roomState().localSlot == 0);
-    // Class and talent customisation is not offered yet.
-    frontend::show(*customizeButton, false);
+    ui::show(*startButton, roomState().localSlot == 0);
+    ui::show(*customizeButton, true);
     if (customizeBlinkTimer > 0.0f && !customizeButton->hover) {
         customizeBlinkTimer -= dt;
         if (customizeButton->sprite)
@@ -320,15 +329,15 @@ void ScreenLobby::updateRoom(float dt) {
         advertTimer -= dt;
         if (advertTimer <= 0.0f) {
             advertTimer = kAdvertInterval;
-            sendRoomAdvert(false, gLobby.hostedRoomName);
+            sendRoomAdvert(false, lobbyState().hostedRoomName);
         }
     } else if (!isSlotUsed(0)) {
         resetSlots();
-        gLobby.lobbyStatusText = "Disconnected from host";
+        lobbyState().lobbyStatusText = "Disconnected from host";
         inRoom = false;
         joinedRoom.reset();
         endSteps();
-        customizeOpen = false;
+        cancelCustomizeView(dt);  // unaccepted edits never reach the next room
         countdownRunning = false;
         setTextInputMode(TextInputClosed, "", 0, 0);
     }
@@ -340,7 +349,7 @@ void ScreenLobby::leaveRoom() {
     joinedRoom.reset();
     resetSlots();
     rooms.clear();
-    customizeOpen = false;
+    cancelCustomizeView(0.0f);
     clearPacketQueues();
     resetPeerSlots();
     roomState().localSlot = 0;
@@ -363,7 +372,7 @@ void ScreenLobby::joinRoom(int index, int slot) {
     for (int s = 1; s <= 3 && mine < 0; ++s)
         if (!entry.used[s - 1]) mine = s;
     if (mine < 0) {
-        gLobby.lobbyStatusText = "Room is Full";
+        lobbyState().lobbyStatusText = "Room is Full";
         return;
     }
     inRoom = true;
@@ -397,7 +406,7 @@ void ScreenLobby::announceClassChange() {
     if (room.localSlot == 0) {
         setSlotClass(0, room.localHeroClass);
         setSlotName(0, room.localPlayerName);
-        sendRoomAdvert(true, gLobby.hostedRoomName);
+        sendRoomAdvert(true, lobbyState().hostedRoomName);
         return;
     }
     if (!joinedRoom) return;
@@ -408,14 +417,14 @@ void ScreenLobby::announceClassChange() {
 
 void ScreenLobby::runActions(float dt) {
     RoomState& room = roomState();
-    const bool enter = frontend::keyTriggered(kVkReturn);
-    const bool escape = frontend::keyTriggered(kVkEscape);
+    const bool enter = isKeyTriggered(kVkReturn);
+    const bool escape = isKeyTriggered(kVkEscape);
     const bool okShown = shown(*okButton);
     const bool okAct = shownAndClicked(*okButton) || (enter && okShown);
 
     // OK dismisses a status message.
-    if (shownAndClicked(*okButton) && !gLobby.lobbyStatusText.empty() && !dialogRunning()) {
-        gLobby.lobbyStatusText.clear();
+    if (shownAndClicked(*okButton) && !lobbyState().lobbyStatusText.empty() && !dialogRunning()) {
+        lobbyState().lobbyStatusText.clear();
         return;
     }
 
@@ -432,7 +441,7 @@ void ScreenLobby::runActions(float dt) {
         if (shownAndClicked(*levelLeftArrow) && level > 1) --level;
     }
     if (namingRoom && okAct) {
-        gLobby.hostedRoomName = orDefault(getInputText().substr(0, 13), "My Room");
+        lobbyState().hostedRoomName = orDefault(getInputText().substr(0, 13), "My Room");
         namingRoom = false;
         namingHost = true;
         if (room.localPlayerName == "Player") room.localPlayerName.clear();
@@ -475,11 +484,11 @@ void ScreenLobby::runActions(float dt) {
         setTextInputMode(TextInputClosed, "", 0, 0);
         const int index = findRoom(selectedRoomId);
         if (index < 0 || rooms[index].ttl <= 0.0f) {
-            gLobby.lobbyStatusText = "Room was Closed";
+            lobbyState().lobbyStatusText = "Room was Closed";
         } else if (rooms[index].playerCount() >= 4) {
-            gLobby.lobbyStatusText = "Room is Full";
+            lobbyState().lobbyStatusText = "Room is Full";
         } else {
-            gLobby.lobbyStatusText.clear();
+            lobbyState().lobbyStatusText.clear();
             joinRoom(index, -1);
         }
         return;
@@ -519,13 +528,25 @@ void ScreenLobby::runActions(float dt) {
         return;
     }
 
+    // Customize or the own row opens the view; Accept closes it.
+    if (inRoom && !customizeOpen && (shownAndClicked(*customizeButton) || shownAndClicked(*ownRowButton))) {
+        openCustomizeView();
+        return;
+    }
+    if (inRoom && customizeOpen && shownAndClicked(*okButton)) {
+        acceptCustomizeView(dt);
+        return;
+    }
+
     // Escape or Cancel.
     if (escape || shownAndClicked(*cancelButton)) {
-        if (inRoom) {
+        if (inRoom && customizeOpen) {
+            cancelCustomizeView(dt);
+        } else if (inRoom) {
             leaveRoom();
         } else {
             endSteps();
-            gLobby.lobbyStatusText.clear();
+            lobbyState().lobbyStatusText.clear();
             selectedRoomId = 0;
             setTextInputMode(TextInputClosed, "", 0, 0);
         }

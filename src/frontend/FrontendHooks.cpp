@@ -1,0 +1,11 @@
+#include "frontend/FrontendHooks.h"
+
+namespace frontend {
+
+namespace {
+FrontendHooks gHooks;
+}
+
+FrontendHooks& frontendHooks() { return gHooks; }
+
+}  // namespace frontend

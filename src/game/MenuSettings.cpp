@@ -1,0 +1,7 @@
+#include "game/MenuSettings.h"
+
+namespace {
+MainMenuSettings gSettings;
+}
+
+MainMenuSettings& mainMenuSettings() { return gSettings; }

@@ -1,0 +1,7 @@
+#include "net/LobbyState.h"
+
+namespace {
+LobbyState gLobby;
+}
+
+LobbyState& lobbyState() { return gLobby; }
