@@ -11,7 +11,22 @@
 // every way to a spawner crosses its waking zone (3, 7, 10).
 
 #include "LevelBuilder.h"
-#include "StoryLevels.h"
+
+namespace {
+
+struct Foe {
+    float x, y;
+    int kind;
+    float delay;
+};
+
+// A zone line from (x, y0) to (x, y1) and its enemies (random colours, no drop).
+void zone(LevelBuilder& b, float x, float y0, float y1, std::initializer_list<Foe> foes) {
+    TriggerObject* z = b.environment().addTriggerObject({x, y0}, {x, y1}, {x, y0}, false);
+    for (const Foe& f : foes) z->addSpawn({f.x, f.y}, f.kind, false, f.delay, 0, 10);
+}
+
+}  // namespace
 
 bool forestCrystalsLevel() {
     LevelBuilder b(GroundSet::Forest);
@@ -37,21 +52,21 @@ bool forestCrystalsLevel() {
     // The arena's north wall: gate 4 of three blocks closer together, which
     // the arena walls take over once the party is in. The blocks beside the
     // gate overlap it, so no grid cell is left open on a box edge.
-    b.wall(6016, 0, 9088, 0).blockAt(9200, 0);
-    for (float x : {9312.0f, 9408.0f, 9504.0f}) b.blockAt(x, 0);
-    b.blockAt(9616, 0).wall(9744, 0, 10000, 0);
+    b.wall(6016, 0, 9088, 0).wall(9200, 0, 9200, 0);
+    for (float x : {9312.0f, 9408.0f, 9504.0f}) b.wall(x, 0, x, 0);
+    b.wall(9616, 0, 9616, 0).wall(9744, 0, 10000, 0);
 
-    b.zone(384, 512, 384, 2176, {{900, 1400, 0, 0.5f}, {900, 1000, 0, 1.0f}});
-    b.zone(1024, 512, 1024, 2176, {{1600, 1700, 2, 0.5f}, {1600, 900, 2, 0.5f}, {1700, 1300, 0, 1.5f}});
-    b.zone(1664, 512, 1664, 2176, {{2200, 1800, 1, 1.0f}, {2200, 900, 0, 0.5f}});
-    b.zone(2304, 512, 2304, 2176, {{2600, 1900, 2, 1.0f}});
-    b.zone(3456, 384, 3456, 2176, {{4000, 1700, 0, 0.5f}, {4000, 900, 0, 0.5f}});
-    b.zone(4032, 384, 4032, 2176, {{4600, 1800, 3, 1.0f}, {4600, 1000, 2, 0.5f}});
-    b.zone(4608, 384, 4608, 2176, {{5200, 1500, 1, 1.0f}, {5200, 900, 3, 1.0f}});
-    b.zone(5120, 384, 5120, 2176, {{5600, 1700, 2, 1.0f}});
-    b.zone(6592, 0, 6592, 1536, {{7200, 1100, 4, 1.0f}, {7200, 400, 3, 0.5f}});
-    b.zone(7296, 0, 7296, 1536, {{7900, 1200, 1, 1.0f}, {7900, 500, 4, 1.0f}, {8000, 800, 2, 1.5f}});
-    b.zone(8064, 0, 8064, 1536, {{8700, 1100, 3, 1.0f}});
+    zone(b, 384, 512, 2176, {{900, 1400, 0, 0.5f}, {900, 1000, 0, 1.0f}});
+    zone(b, 1024, 512, 2176, {{1600, 1700, 2, 0.5f}, {1600, 900, 2, 0.5f}, {1700, 1300, 0, 1.5f}});
+    zone(b, 1664, 512, 2176, {{2200, 1800, 1, 1.0f}, {2200, 900, 0, 0.5f}});
+    zone(b, 2304, 512, 2176, {{2600, 1900, 2, 1.0f}});
+    zone(b, 3456, 384, 2176, {{4000, 1700, 0, 0.5f}, {4000, 900, 0, 0.5f}});
+    zone(b, 4032, 384, 2176, {{4600, 1800, 3, 1.0f}, {4600, 1000, 2, 0.5f}});
+    zone(b, 4608, 384, 2176, {{5200, 1500, 1, 1.0f}, {5200, 900, 3, 1.0f}});
+    zone(b, 5120, 384, 2176, {{5600, 1700, 2, 1.0f}});
+    zone(b, 6592, 0, 1536, {{7200, 1100, 4, 1.0f}, {7200, 400, 3, 0.5f}});
+    zone(b, 7296, 0, 1536, {{7900, 1200, 1, 1.0f}, {7900, 500, 4, 1.0f}, {8000, 800, 2, 1.5f}});
+    zone(b, 8064, 0, 1536, {{8700, 1100, 3, 1.0f}});
 
     // The altar: a crystal altar of the level-object sheet, not solid.
     Props* altar = b.environment().addProps(4, 128, 128, 20, 9184, -816, 9184, -816, 1.5f, 0, 0);

@@ -7,6 +7,8 @@
 #include "LevelBuilder.h"
 #include "engine/Sprite.h"
 
+bool forestCrystalsLevel();  // ForestCrystalsLevel.cpp
+
 namespace {
 
 // Tutorial: one walled desert field.
@@ -44,22 +46,6 @@ bool level2() {
         .trap(2816, -384, 4, 0.0f, 5)
         .start(-640, 0);
     return b.save(2);
-}
-
-// Forest crystals: an open field around a central arena.
-bool level3() {
-    LevelBuilder b(GroundSet::Forest);
-    b.ground(-1024, 4096, -1024, 1024)
-        .border(-1024, 4096, -1024, 1024)
-        .arena(1024, 2560, -512, 512, 384)
-        .wall(512, 640, 512, 896)
-        .wall(3072, -896, 3072, -640)
-        .crate(0, 640)
-        .crate(3584, -512)
-        .prop(-512, -640, 25)
-        .prop(3584, 640, 26)
-        .start(-640, 0);
-    return b.save(3);
 }
 
 // Desert chase: a long road with narrows.
@@ -106,7 +92,8 @@ int main() {
         int id;
         bool (*write)();
     };
-    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, level3}, Entry{4, level4}, Entry{31, level31}}) {
+    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, forestCrystalsLevel}, Entry{4, level4},
+                    Entry{31, level31}}) {
         initSpritePool();  // each level starts from an empty pool
         if (!e.write()) {
             std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
