@@ -136,6 +136,14 @@ void Wolf::updateKind(float dt) {
         if (!stunned) updateGenericEnemy(dt, kSlimeAI);
         break;
     }
+    // Standing, it still plays an intro a level script asked for; else the
+    // script that waits for the flag would wait for ever.
+    if (state == EnemySpawning && !introDone) {
+        const int howl = howlAnimation(*this);
+        setAnimation(howl, false);
+        if (playedOut(*this, howl)) introDone = true;
+        return;
+    }
     if (state == EnemySpawning) return;
 
     summonTimer += dt;

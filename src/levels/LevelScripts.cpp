@@ -3,8 +3,10 @@
 #include "levels/ForestCrystals.h"
 #include "levels/LevelEvents.h"
 #include "levels/WaveLevel.h"
+#include "levels/WolfForest.h"
 
 void installLevelScripts() {
     registerLevelEvents(kWaveLevelId, buildWaveLevel);
     registerLevelEvents(kForestCrystalsLevelId, buildForestCrystals);
+    registerLevelEvents(kWolfForestLevelId, buildWolfForest);
 }
