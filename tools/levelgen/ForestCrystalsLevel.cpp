@@ -11,22 +11,7 @@
 // every way to a spawner crosses its waking zone (3, 7, 10).
 
 #include "LevelBuilder.h"
-
-namespace {
-
-struct Foe {
-    float x, y;
-    int kind;
-    float delay;
-};
-
-// A zone line from (x, y0) to (x, y1) and its enemies (random colours, no drop).
-void zone(LevelBuilder& b, float x, float y0, float y1, std::initializer_list<Foe> foes) {
-    TriggerObject* z = b.environment().addTriggerObject({x, y0}, {x, y1}, {x, y0}, false);
-    for (const Foe& f : foes) z->addSpawn({f.x, f.y}, f.kind, false, f.delay, 0, 10);
-}
-
-}  // namespace
+#include "RoomKit.h"
 
 bool forestCrystalsLevel() {
     LevelBuilder b(GroundSet::Forest);
@@ -56,17 +41,17 @@ bool forestCrystalsLevel() {
     for (float x : {9312.0f, 9408.0f, 9504.0f}) b.wall(x, 0, x, 0);
     b.wall(9616, 0, 9616, 0).wall(9744, 0, 10000, 0);
 
-    zone(b, 384, 512, 2176, {{900, 1400, 0, 0.5f}, {900, 1000, 0, 1.0f}});
-    zone(b, 1024, 512, 2176, {{1600, 1700, 2, 0.5f}, {1600, 900, 2, 0.5f}, {1700, 1300, 0, 1.5f}});
-    zone(b, 1664, 512, 2176, {{2200, 1800, 1, 1.0f}, {2200, 900, 0, 0.5f}});
-    zone(b, 2304, 512, 2176, {{2600, 1900, 2, 1.0f}});
-    zone(b, 3456, 384, 2176, {{4000, 1700, 0, 0.5f}, {4000, 900, 0, 0.5f}});
-    zone(b, 4032, 384, 2176, {{4600, 1800, 3, 1.0f}, {4600, 1000, 2, 0.5f}});
-    zone(b, 4608, 384, 2176, {{5200, 1500, 1, 1.0f}, {5200, 900, 3, 1.0f}});
-    zone(b, 5120, 384, 2176, {{5600, 1700, 2, 1.0f}});
-    zone(b, 6592, 0, 1536, {{7200, 1100, 4, 1.0f}, {7200, 400, 3, 0.5f}});
-    zone(b, 7296, 0, 1536, {{7900, 1200, 1, 1.0f}, {7900, 500, 4, 1.0f}, {8000, 800, 2, 1.5f}});
-    zone(b, 8064, 0, 1536, {{8700, 1100, 3, 1.0f}});
+    zone(b, {384, 512}, {384, 2176}, {{900, 1400, 0, 0.5f}, {900, 1000, 0, 1.0f}});
+    zone(b, {1024, 512}, {1024, 2176}, {{1600, 1700, 2, 0.5f}, {1600, 900, 2, 0.5f}, {1700, 1300, 0, 1.5f}});
+    zone(b, {1664, 512}, {1664, 2176}, {{2200, 1800, 1, 1.0f}, {2200, 900, 0, 0.5f}});
+    zone(b, {2304, 512}, {2304, 2176}, {{2600, 1900, 2, 1.0f}});
+    zone(b, {3456, 384}, {3456, 2176}, {{4000, 1700, 0, 0.5f}, {4000, 900, 0, 0.5f}});
+    zone(b, {4032, 384}, {4032, 2176}, {{4600, 1800, 3, 1.0f}, {4600, 1000, 2, 0.5f}});
+    zone(b, {4608, 384}, {4608, 2176}, {{5200, 1500, 1, 1.0f}, {5200, 900, 3, 1.0f}});
+    zone(b, {5120, 384}, {5120, 2176}, {{5600, 1700, 2, 1.0f}});
+    zone(b, {6592, 0}, {6592, 1536}, {{7200, 1100, 4, 1.0f}, {7200, 400, 3, 0.5f}});
+    zone(b, {7296, 0}, {7296, 1536}, {{7900, 1200, 1, 1.0f}, {7900, 500, 4, 1.0f}, {8000, 800, 2, 1.5f}});
+    zone(b, {8064, 0}, {8064, 1536}, {{8700, 1100, 3, 1.0f}});
 
     // The altar: a crystal altar of the level-object sheet, not solid.
     Props* altar = b.environment().addProps(4, 128, 128, 20, 9184, -816, 9184, -816, 1.5f, 0, 0);

@@ -8,6 +8,7 @@
 #include "engine/Sprite.h"
 
 bool forestCrystalsLevel();  // ForestCrystalsLevel.cpp
+bool desertChaseLevel();     // DesertChaseLevel.cpp
 
 namespace {
 
@@ -48,22 +49,6 @@ bool level2() {
     return b.save(2);
 }
 
-// Desert chase: a long road with narrows.
-bool level4() {
-    LevelBuilder b(GroundSet::Desert);
-    b.ground(-1024, 8192, -768, 768)
-        .border(-1024, 8192, -768, 768)
-        .gate(1536, -640, 640, 256, 512)
-        .gate(3584, -640, 640, -256, 512)
-        .corridor(4608, 6144, 0, 640)
-        .decoration(2560, 0)
-        .crate(7168, 384)
-        .prop(-256, -512, 97)
-        .prop(6912, -512, 104)
-        .start(-640, 0);
-    return b.save(4);
-}
-
 // Wave level: an open square arena. The four spawn points at x +-512, y 352
 // and -416 and their offsets stay clear for the largest enemy, and so does
 // the middle where the potions fall; the cover stands well away from both.
@@ -92,7 +77,7 @@ int main() {
         int id;
         bool (*write)();
     };
-    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, forestCrystalsLevel}, Entry{4, level4},
+    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, forestCrystalsLevel}, Entry{4, desertChaseLevel},
                     Entry{31, level31}}) {
         initSpritePool();  // each level starts from an empty pool
         if (!e.write()) {
