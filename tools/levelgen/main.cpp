@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "LevelBuilder.h"
+#include "StoryLevels.h"
 #include "engine/Sprite.h"
 
 bool forestCrystalsLevel();  // ForestCrystalsLevel.cpp
@@ -80,6 +81,17 @@ int main() {
     for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, forestCrystalsLevel}, Entry{4, desertChaseLevel},
                     Entry{31, level31}}) {
         initSpritePool();  // each level starts from an empty pool
+        if (!e.write()) {
+            std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
+            return 1;
+        }
+    }
+    // The story levels laid out for their scripts replace the sketches above.
+    const Entry story[] = {
+        Entry{2, wolfForestLevel},
+    };
+    for (Entry e : story) {
+        initSpritePool();
         if (!e.write()) {
             std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
             return 1;
