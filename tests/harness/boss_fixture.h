@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "combat/Bosses.h"
@@ -31,6 +32,8 @@ public:
     std::vector<float> trapTimes;
     bool immortal = true;
     Vec2 otherOffset{0.0f, 0.0f};
+    // Reads what a frame sent before it is cleared.
+    std::function<void()> onSent;
 
     bool enter(int localSlot = 0) {
         harness::GameSetup s;
@@ -88,6 +91,7 @@ public:
         // The level's own traps are sent again until acknowledged.
         for (const GamePacket& p : h.sentOfType(PacketType::TrapCreate))
             if (auto t = decodeTrapCreate(p); t && t->kind == 5) trapTimes.push_back(clock);
+        if (onSent) onSent();
         h.clearSent();
     }
     void run(float seconds) {
