@@ -7,10 +7,10 @@
 #include "combat/Bosses.h"
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
-#include "combat/Projectile.h"
 #include "game/GameEnd.h"
 #include "game/GameWorld.h"
 #include "game/Item.h"
+#include "levels/BossVictory.h"
 #include "levels/LevelEvents.h"
 #include "levels/Objectives.h"
 #include "levels/ScriptKit.h"
@@ -187,12 +187,7 @@ bool snakeVictory(float dt) {
         // A Snake once found and no longer listed has died and faded away.
         const bool dead = gState.snakeEnemy != 0 && (!s || s->hp <= 0.0f);
         if (!dead) return false;
-        for (auto& p : projectileList()) {
-            p->life = -0.1f;
-            p->holdCount = 0;
-        }
-        killRemainingEnemies();
-        gameWorld().gameEndState = GameWon;
+        winAheadOfPanel();
         gState.victoryDelay = kVictoryDelay;
         return false;
     }

@@ -8,11 +8,11 @@
 #include "combat/Bosses.h"
 #include "combat/Collision.h"
 #include "combat/EnemyManager.h"
-#include "combat/Projectile.h"
 #include "game/GameEnd.h"
 #include "game/GameWorld.h"
 #include "game/Inventory.h"
 #include "game/Item.h"
+#include "levels/BossVictory.h"
 #include "levels/LevelEvents.h"
 #include "levels/Objectives.h"
 #include "levels/ScriptKit.h"
@@ -268,13 +268,7 @@ bool keeperVictory(float dt) {
         // A Keeper once known and no longer listed has died and faded away.
         const bool dead = gState.keeperEnemy != 0 && (!k || k->hp <= 0.0f || keeperFadedOut(k));
         if (!dead) return false;
-        for (auto& p : projectileList()) {
-            p->life = -0.1f;
-            p->holdCount = 0;
-        }
-        killRemainingEnemies();
-        // Won from now on (the defeat fade stops); the panel comes later.
-        gameWorld().gameEndState = GameWon;
+        winAheadOfPanel();
         gState.victoryDelay = kVictoryDelay;
         return false;
     }

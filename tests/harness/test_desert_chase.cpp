@@ -16,6 +16,7 @@
 #include "game/Hud.h"
 #include "game/ScreenMainGame.h"
 #include "harness/lib/GameHarness.h"
+#include "harness/script_fixture.h"
 #include "levels/DesertChase.h"
 #include "levels/LevelEvents.h"
 #include "levels/LevelFile.h"
@@ -25,96 +26,22 @@
 
 namespace {
 
-using harness::GameHarness;
-using harness::GameSetup;
+using harness::moveHero;
 
-void moveHero(Human& hero, float x, float y) {
-    hero.stop();
-    hero.sprite->x = x;
-    hero.sprite->y = y;
-}
-
-class DesertChase : public ::testing::Test {
+class DesertChase : public harness::ScriptGame {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(levelFileName(kDesertChaseLevelId))) GTEST_SKIP() << "level 4 not generated";
-        GameSetup s;
-        s.players = 2;  // a peer, so that the chat lines and casts go out
-        ASSERT_TRUE(h.enterLevel(kDesertChaseLevelId, s));
-        hero = h.game()->localHero.get();
-        env = gameWorld().environment;
-        for (Human* x : party()) x->maxHP = x->hp = 1e7f;
-        // The script afresh from game time 0, with one Snake.
-        clearLevelEvents();
-        clearEnemies();
-        initEnemies();
-        for (const auto& z : env->triggerObjects) {
-            z->triggered = false;
-            registerSpawnZone(z.get());
-        }
-        gameWorld().gameTime = 0.0f;
-        h.clearSent();
+        // A peer, so that the chat lines and casts go out; one Snake.
         testing::internal::CaptureStdout();
-        buildLevelEvents(kDesertChaseLevelId);
+        enterScript(kDesertChaseLevelId, 2, 0, true);
         h.play(1);
         out = testing::internal::GetCapturedStdout();
         collect();
     }
-    std::vector<Human*> party() const {
-        std::vector<Human*> all{hero};
-        for (auto& other : *gameWorld().heroes)
-            if (other) all.push_back(other.get());
-        return all;
-    }
-    void partyTo(float x, float y) {
-        for (Human* x_ : party()) moveHero(*x_, x, y);
-    }
-    void collect() {
-        for (const GamePacket& p : h.sentOfType(PacketType::Chat))
-            if (auto m = decodeChat(p)) chat.push_back(m->text);
-        for (const GamePacket& p : h.sentOfType(PacketType::SkillCast))
-            if (auto m = decodeSkillCast(p)) casts.push_back(m->skillId);
-        for (const GamePacket& p : h.sentOfType(PacketType::ItemSpawn))
-            if (auto m = decodeItemSpawn(p)) items[m->netId] = *m;
-        h.clearSent();
-    }
-    template <typename P>
-    bool playUntil(P done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            h.play(1);
-            collect();
-        }
-        return done();
-    }
-    bool sent(const std::string& line) const {
-        for (const std::string& c : chat)
-            if (c == line) return true;
-        return false;
-    }
-    Enemy* snake() const { return findEnemy(desertChaseState().snakeEnemy); }
-    bool gateOpen(float x1, float x2, float y1, float y2) const {
-        int inside = 0;
-        for (const auto& o : env->obstacles) {
-            const Vec2 p = o->getPosition();
-            if (p.x < x1 || p.x > x2 || p.y < y1 || p.y > y2) continue;
-            ++inside;
-            if (o->collisionFlags != 0 || o->dyingKind != 2) return false;
-        }
-        return inside > 0;
-    }
-    bool wallAt(float x, float y) const {
-        for (const auto& o : env->obstacles)
-            if (o->getPosition() == Vec2(x, y) && o->collisionFlags != 0 && o->dyingKind == 0) return true;
-        return false;
-    }
+    static Enemy* snake() { return findEnemy(desertChaseState().snakeEnemy); }
 
-    GameHarness h;
-    Human* hero = nullptr;
-    Environment* env = nullptr;
     std::string out;
-    std::vector<std::string> chat;
-    std::vector<int> casts;
-    std::map<int, ItemSpawnMsg> items;
 };
 
 TEST_F(DesertChase, TheSnakeWaitsHiddenSurfacesAtItsZoneAndFleesThroughTheFirstGate) {

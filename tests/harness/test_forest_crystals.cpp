@@ -18,6 +18,7 @@
 #include "game/Item.h"
 #include "game/ScreenMainGame.h"
 #include "harness/lib/GameHarness.h"
+#include "harness/script_fixture.h"
 #include "levels/ForestCrystals.h"
 #include "levels/LevelEvents.h"
 #include "levels/LevelFile.h"
@@ -31,8 +32,7 @@ namespace {
 
 using harness::GameHarness;
 using harness::GameSetup;
-
-constexpr float kFrame = 1.0f / 60.0f;
+using harness::moveHero;
 
 GameSetup room(int players, int localSlot = 0) {
     GameSetup s;
@@ -41,77 +41,14 @@ GameSetup room(int players, int localSlot = 0) {
     return s;
 }
 
-void moveHero(Human& hero, float x, float y) {
-    hero.stop();
-    hero.sprite->x = x;
-    hero.sprite->y = y;
-}
-
-// The heroes stand anything the spawners and zones release.
-void toughen(Human& hero) { hero.maxHP = hero.hp = 1e7f; }
-
-class ForestCrystals : public ::testing::Test {
+class ForestCrystals : public harness::ScriptGame {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(levelFileName(kForestCrystalsLevelId)))
             GTEST_SKIP() << "level 3 not generated";
     }
     void enter(int players, int localSlot = 0) {
-        ASSERT_TRUE(h.enterLevel(kForestCrystalsLevelId, room(players, localSlot)));
-        hero = h.game()->localHero.get();
-        toughen(*hero);
-        for (auto& other : *gameWorld().heroes)
-            if (other) toughen(*other);
-        env = gameWorld().environment;
-        // The script afresh from game time 0 on the level's own zones.
-        clearLevelEvents();
-        for (const auto& z : env->triggerObjects) {
-            z->triggered = false;
-            registerSpawnZone(z.get());
-        }
-        gameWorld().gameTime = 0.0f;
-        h.clearSent();
-        buildLevelEvents(kForestCrystalsLevelId);
-        collect();
-    }
-    // Frames, recording what the host sends, until done() or the limit.
-    template <typename P>
-    bool playUntil(P done, int limit) {
-        for (int i = 0; i < limit && !done(); ++i) {
-            h.play(1);
-            collect();
-        }
-        return done();
-    }
-    void collect() {
-        for (const GamePacket& p : h.sentOfType(PacketType::ItemSpawn))
-            if (auto m = decodeItemSpawn(p)) items[m->netId] = *m;  // reliable repeats too
-        for (const GamePacket& p : h.sentOfType(PacketType::Chat))
-            if (auto m = decodeChat(p)) chat.push_back(m->text);
-        for (const GamePacket& p : h.sentOfType(PacketType::EnemySpawn))
-            if (auto m = decodeEnemySpawn(p)) spawnKinds.push_back(m->kind);
-        h.clearSent();
-    }
-    void play(float seconds) {
-        const int frames = static_cast<int>(std::lround(seconds / kFrame));
-        int n = 0;
-        playUntil([&n, frames] { return n++ >= frames; }, frames + 1);
-    }
-    // Every obstacle of the rectangle fades out, none collides any more.
-    bool gateOpen(float x1, float x2, float y1, float y2) const {
-        int inside = 0;
-        for (const auto& o : env->obstacles) {
-            const Vec2 p = o->getPosition();
-            if (p.x < x1 || p.x > x2 || p.y < y1 || p.y > y2) continue;
-            ++inside;
-            if (o->collisionFlags != 0 || o->dyingKind != 2) return false;
-        }
-        return inside > 0;
-    }
-    bool sentChat(const std::string& line) const {
-        for (const std::string& c : chat)
-            if (c == line) return true;
-        return false;
+        enterScript(kForestCrystalsLevelId, players, localSlot, false);
     }
     int itemsAt(ItemKind kind, Vec2 at) const {
         int n = 0;
@@ -119,21 +56,10 @@ protected:
             if (m.kind == kind && std::fabs(m.x - at.x) < 0.01f && std::fabs(m.y - at.y) < 0.01f) ++n;
         return n;
     }
-    Enemy* keeperInList() const {
+    static Enemy* keeperInList() {
         for (const auto& e : enemyList())
             if (e->kind == 11) return e.get();
         return nullptr;
-    }
-    bool wallAt(float x, float y) const {
-        for (const auto& o : env->obstacles)
-            if (o->getPosition() == Vec2(x, y) && o->collisionFlags != 0 && o->dyingKind == 0) return true;
-        return false;
-    }
-    // The controlled hero and every world hero, shown or not.
-    void partyTo(float x, float y) {
-        moveHero(*hero, x, y);
-        for (auto& other : *gameWorld().heroes)
-            if (other) moveHero(*other, x, y);
     }
     // The shards lie on the altar until it takes them.
     void shardsOntoAltar(std::initializer_list<ItemKind> kinds) {
@@ -144,21 +70,14 @@ protected:
         auto it = list.find(id);
         return it != list.end() && it->second.active == active && it->second.completed == completed;
     }
-
-    GameHarness h;
-    Human* hero = nullptr;
-    Environment* env = nullptr;
-    std::map<int, ItemSpawnMsg> items;
-    std::vector<std::string> chat;
-    std::vector<int> spawnKinds;
 };
 
 TEST_F(ForestCrystals, TheHostPlaysFromTheStartGateToTheVictory) {
     ASSERT_NO_FATAL_FAILURE(enter(2));  // a peer, so that the chat lines go out
     ForestCrystalsState& s = forestCrystalsState();
     ASSERT_NE(s.keeperAltar, nullptr) << "the altar prop is missing";
-    EXPECT_TRUE(sentChat("Continuing further into the forest,"));
-    EXPECT_TRUE(sentChat("a sense of dread permeates the cold air..."));
+    EXPECT_TRUE(sent("Continuing further into the forest,"));
+    EXPECT_TRUE(sent("a sense of dread permeates the cold air..."));
     EXPECT_TRUE(objective(1, true, false));
     ASSERT_TRUE(playUntil([] { return gameWorld().gameTime > 2.4f; }, 600));
     EXPECT_FALSE(gateOpen(-160, 32, 384, 576));
@@ -194,7 +113,7 @@ TEST_F(ForestCrystals, TheHostPlaysFromTheStartGateToTheVictory) {
         EXPECT_FALSE(gateOpen(st.gate[0], st.gate[1], st.gate[2], st.gate[3])) << "opened before the spawner fell";
         if (st.eraseIt) env->removeObstacle(spawner, true, 0);
         else spawner->hp = 0.0f;
-        ASSERT_TRUE(playUntil([&] { return sentChat(st.firstLine); }, 60));
+        ASSERT_TRUE(playUntil([&] { return sent(st.firstLine); }, 60));
         EXPECT_TRUE(gateOpen(st.gate[0], st.gate[1], st.gate[2], st.gate[3]));
         if (i < 2) {
             EXPECT_EQ(itemsAt(SpawnerShard_ONE, st.site + Vec2(50, 50)), 1);
@@ -222,7 +141,7 @@ TEST_F(ForestCrystals, TheHostPlaysFromTheStartGateToTheVictory) {
     ASSERT_NE(keeper, nullptr);
     EXPECT_EQ(std::count(spawnKinds.begin(), spawnKinds.end(), 11), 1);
     EXPECT_EQ(keeper->getPosition(), Vec2(kAltarX, kAltarY));
-    EXPECT_TRUE(sentChat("The Keeper of the Forest has been summoned!"));
+    EXPECT_TRUE(sent("The Keeper of the Forest has been summoned!"));
 
     // The hero north of y -32 keeps the arena open.
     play(1.0f);
