@@ -205,3 +205,30 @@ TEST(WolfForest, ThreeWavesThenTheWolfFightsAndItsDeathWins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WolfForest, AClientWinsWhenTheWolfDiesThoughAStaleEnemyLingers) {
+    Watch g;
+    ASSERT_TRUE(g.restart(1));
+    g.place({12000, -1750});
+    g.otherOffset = {600, 0};
+    g.runFor(0.5f);
+    EXPECT_EQ(wolfForestState().wolfPhase, 0) << "a client waits for the host's Wolf";
+    const int wolfId = 10990;
+    g.h.injectFrom(0, makeGamePacket(g.h.setup.roomId, EnemySpawnMsg{wolfId, 5, 13216, -1568, AffinityBlack}));
+    g.runFor(0.5f);
+    ASSERT_EQ(wolfForestState().wolfId, wolfId);
+    // A wave enemy whose death never reached this peer.
+    g.h.injectFrom(0, makeGamePacket(g.h.setup.roomId, EnemySpawnMsg{wolfId + 1, 0, 12300, -2000, AffinityWhite}));
+    EXPECT_EQ(g.solidIn(11648, 11840, -1920, -1632), 12) << "every peer walls its own copy";
+    EXPECT_FALSE(g.saw("The Wolf has trapped you!"));
+    g.runFor(5.0f);
+    EXPECT_EQ(gameWorld().gameEndState, 0);
+    ASSERT_NE(findEnemy(wolfId + 1), nullptr);
+    findEnemy(wolfId)->hp = 0.0f;
+    g.runFor(0.5f);
+    EXPECT_EQ(gameWorld().gameEndState, 1);
+}
+
+}  // namespace
