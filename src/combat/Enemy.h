@@ -114,6 +114,14 @@ public:
     int dropItem = kNoDropItem;
     bool attacking = false;
     float fifthStat = 0.0f;  // kept with the statistics, read by nothing
+    // The two values a boss's attack projectile reports back in its first
+    // frame (the giant slime: the attack being animated and its step), so
+    // that every peer animates the attack the host cast.
+    int animatedAttack = 0;
+    int attackStep = 0;
+    // The Keeper: eruptions still to come in the line being cast; each
+    // eruption counts it down on the host before casting the next.
+    int eruptionsLeft = 0;
 
     Enemy(int networkId, float x, float y, int kind, int affinity);
     ~Enemy() override;
@@ -140,6 +148,15 @@ public:
     Human* findTarget(Vec2& out, float factor);
     // The target found by the last findTarget, when it is still a hero.
     Human* targetHero() const;
+    // The giant slime's searches, over the same rectangle and candidates as
+    // findTarget: the nearest or farthest hero, the one with the fewest or
+    // most hit points, or the nearest of a class (world heroes only when the
+    // controlled hero is not of it). Each writes the chosen hero's position
+    // to out and, when given, its slot (the controlled hero counts as
+    // localSlot); null when none.
+    Human* findTargetRanked(Vec2& out, bool nearest, float factor, int* slot = nullptr);
+    Human* findTargetByHealth(Vec2& out, bool lowest, float factor, int* slot = nullptr);
+    Human* findTargetOfClass(Vec2& out, int heroClass, float factor, int* slot = nullptr);
     void requestPath(Vec2 point, int clearance, float factor);
     void wander(float radius, Vec2 centre);
     void wanderTick(float dt);

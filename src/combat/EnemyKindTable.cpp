@@ -1,3 +1,4 @@
+#include "combat/Bosses.h"
 #include "combat/EnemyKinds.h"
 #include "combat/EnemyManager.h"
 
@@ -7,4 +8,8 @@ void installEnemyKinds() {
     registerSlimeKinds();
     registerStandingKinds();
     registerRoamerKinds();
+    registerGiantSlime();
+    registerWolfKind();
+    registerKeeperKind();
+    registerSnakeKind();
 }

@@ -22,6 +22,8 @@ void registerSlimeKinds();
 void registerStandingKinds();
 // The burrower (2), the exploder (3) and the drainer (4).
 void registerRoamerKinds();
+// The giant slime (9).
+void registerGiantSlime();
 
 // The countdowns that every timed object of a kind shares: each object
 // standing spends it, and a new one of the kind restarts it.

@@ -24,6 +24,8 @@ ProjectileKindTable buildTable() {
     addMageKinds(table);
     addEnemyKinds(table);
     addSupportKinds(table);
+    addBossKinds(table);
+    addBossEventKinds(table);
     return table;
 }
 

@@ -25,6 +25,13 @@ void addMageKinds(ProjectileKindTable& table);
 void addEnemyKinds(ProjectileKindTable& table);
 // Revive bar, essence markers, Ping, regeneration (51-53, 75, 76).
 void addSupportKinds(ProjectileKindTable& table);
+// The bosses' own attacks: the giant slime's and the Snake's dash and
+// harden, which report back to their caster (55-62), the hold and the boss
+// shot (63, 64).
+void addBossKinds(ProjectileKindTable& table);
+// Beams, waves, the Keeper's bolt, lob and eruptions, the blast marker and
+// the Snake's spit, leap and blast (65-74).
+void addBossEventKinds(ProjectileKindTable& table);
 
 namespace kinds {
 

@@ -7,6 +7,7 @@
 #include "combat/Enemy.h"
 #include "combat/EnemyManager.h"
 #include "combat/Projectile.h"
+#include "combat/SkillExecutorBoss.h"
 #include "combat/TalentAttributes.h"
 #include "engine/Helpers.h"
 #include "engine/Random.h"
@@ -504,6 +505,7 @@ Projectile* executeSkill(const CastRecord& record) {
     if (id >= 45 && id <= 49) return gunnerSkill(c);
     if (id >= 50 && id <= 58) return mageSkill(c);
     if (id >= 60 && id <= 63) return revive(c);
+    if (isBossSkill(id)) return executeBossSkill(record);
     if (id == 83) return c.spawn(75, c.origin(), kNone);  // Ping
     if (id == kSpikeTriggerSkill) {
         runSpikeTrigger(record.targetId);

@@ -204,4 +204,47 @@ TEST_F(DrawnWorld, GunnerAndMageSkillKinds) {
     EXPECT_EQ(drawn.faults(), "");
 }
 
+TEST_F(DrawnWorld, BossAndLevelEventKindsAndTheGiantSlime) {
+    if (!artGenerated()) GTEST_SKIP() << "art not generated";
+    ASSERT_TRUE(loadTalentAttributes("data/savedata/TalentAttributes.txt"));
+    initEffectPools();
+    DrawnUses drawn;
+    for (int kind = 55; kind <= 74; ++kind) {
+        Projectile* p = spawnProjectile(kind, 0, 0, 0, 100, 50, 1.0f, 0);
+        drawn.add(*p->sprite);
+        if (p->secondSprite) drawn.add(*p->secondSprite);
+        projectileState().reset();
+    }
+    // The straight beam needs its caster: it looks like the sweeping one.
+    drawn.uses.insert({20, 256, 64, 6});
+    // The hold closing, the eruption rising and falling, the spit's loop.
+    for (int frame : {6, 7}) drawn.uses.insert({68, 384, 384, frame});
+    for (int frame : {91, 92}) drawn.uses.insert({61, 192, 192, frame});
+    for (int frame : animationFrames(91)) drawn.uses.insert({20, 64, 64, frame});
+    // The giant slime's body in every animation it plays.
+    for (int anim = 24; anim <= 33; ++anim)
+        for (int frame : animationFrames(anim)) drawn.uses.insert({11, 192, 192, frame});
+    freeEffectPools();
+    EXPECT_GE(drawn.uses.size(), 15u);
+    EXPECT_EQ(drawn.faults(), "");
+}
+
+TEST_F(DrawnWorld, TheStoryBossesInEveryAnimationTheyPlay) {
+    if (!artGenerated()) GTEST_SKIP() << "art not generated";
+    DrawnUses drawn;
+    struct Body {
+        int texture, size;
+        std::vector<int> anims;
+    } bodies[] = {
+        {57, 256, {64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75}},                       // Wolf
+        {61, 192, {107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 120, 121}},  // Keeper
+        {54, 384, {99, 100, 101, 102, 103, 104, 105, 106}},                                 // Snake
+    };
+    for (const auto& b : bodies)
+        for (int anim : b.anims)
+            for (int frame : animationFrames(anim)) drawn.uses.insert({b.texture, b.size, b.size, frame});
+    EXPECT_GE(drawn.uses.size(), 30u);
+    EXPECT_EQ(drawn.faults(), "");
+}
+
 }  // namespace

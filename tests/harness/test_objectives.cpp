@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness/lib/GameHarness.h"
+#include "levels/LevelEvents.h"
 #include "levels/Objectives.h"
 #include "net/GameMessages.h"
 #include "net/PlayerSlots.h"
@@ -40,6 +41,12 @@ bool drewButton(const GameHarness& h) {
 TEST(ObjectivesGame, HostShowsWhatAClientActivated) {
     GameHarness h;
     ASSERT_TRUE(h.enterGame(crystals(0)));
+    // The level's script shows its first objective at the start: begin from
+    // an empty panel.
+    clearLevelEvents();
+    for (auto& [id, objective] : objectivesState().objectives) objective.active = false;
+    objectivesState().activeCount = 0;
+    objectivesState().panelTimer = 0.0f;
     h.play(1);
     EXPECT_TRUE(drewButton(h));
     EXPECT_EQ(drawnText(h, "OBJECTIVES"), nullptr);

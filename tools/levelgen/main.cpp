@@ -5,7 +5,11 @@
 #include <filesystem>
 
 #include "LevelBuilder.h"
+#include "StoryLevels.h"
 #include "engine/Sprite.h"
+
+bool forestCrystalsLevel();  // ForestCrystalsLevel.cpp
+bool desertChaseLevel();     // DesertChaseLevel.cpp
 
 namespace {
 
@@ -46,38 +50,6 @@ bool level2() {
     return b.save(2);
 }
 
-// Forest crystals: an open field around a central arena.
-bool level3() {
-    LevelBuilder b(GroundSet::Forest);
-    b.ground(-1024, 4096, -1024, 1024)
-        .border(-1024, 4096, -1024, 1024)
-        .arena(1024, 2560, -512, 512, 384)
-        .wall(512, 640, 512, 896)
-        .wall(3072, -896, 3072, -640)
-        .crate(0, 640)
-        .crate(3584, -512)
-        .prop(-512, -640, 25)
-        .prop(3584, 640, 26)
-        .start(-640, 0);
-    return b.save(3);
-}
-
-// Desert chase: a long road with narrows.
-bool level4() {
-    LevelBuilder b(GroundSet::Desert);
-    b.ground(-1024, 8192, -768, 768)
-        .border(-1024, 8192, -768, 768)
-        .gate(1536, -640, 640, 256, 512)
-        .gate(3584, -640, 640, -256, 512)
-        .corridor(4608, 6144, 0, 640)
-        .decoration(2560, 0)
-        .crate(7168, 384)
-        .prop(-256, -512, 97)
-        .prop(6912, -512, 104)
-        .start(-640, 0);
-    return b.save(4);
-}
-
 // Wave level: an open square arena. The four spawn points at x +-512, y 352
 // and -416 and their offsets stay clear for the largest enemy, and so does
 // the middle where the potions fall; the cover stands well away from both.
@@ -106,8 +78,20 @@ int main() {
         int id;
         bool (*write)();
     };
-    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, level3}, Entry{4, level4}, Entry{31, level31}}) {
+    for (Entry e : {Entry{1, level1}, Entry{2, level2}, Entry{3, forestCrystalsLevel}, Entry{4, desertChaseLevel},
+                    Entry{31, level31}}) {
         initSpritePool();  // each level starts from an empty pool
+        if (!e.write()) {
+            std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
+            return 1;
+        }
+    }
+    // The story levels laid out for their scripts replace the sketches above.
+    const Entry story[] = {
+        Entry{2, wolfForestLevel},
+    };
+    for (Entry e : story) {
+        initSpritePool();
         if (!e.write()) {
             std::fprintf(stderr, "levelgen: cannot write level %d\n", e.id);
             return 1;

@@ -18,6 +18,7 @@ TEST_F(EnemyManagerTest, HostSpawnsTakeFreshIdsAndAnnounceWhatWasMade) {
     EXPECT_EQ(spawns()[0], (EnemySpawnMsg{10040, EnemySlime, 1, 2, AffinityBlack}));
 
     // A kind not built makes nothing and says nothing, but uses its id.
+    registerEnemyKind(EnemyWolf, nullptr);
     testing::internal::CaptureStdout();
     EXPECT_EQ(spawnEnemy(EnemyWolf, AffinityBlack, 0, 0), nullptr);
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
@@ -39,7 +40,7 @@ TEST_F(EnemyManagerTest, HostSpawnsTakeFreshIdsAndAnnounceWhatWasMade) {
 
     // The world's spawner slot answers with the id, or -1.
     EXPECT_EQ(worldHooks().spawnEnemy(EnemySlime, {0, 0}, AffinityBlack), 10043);
-    EXPECT_EQ(worldHooks().spawnEnemy(EnemySnake, {0, 0}, AffinityBlack), -1);
+    EXPECT_EQ(worldHooks().spawnEnemy(EnemyWolf, {0, 0}, AffinityBlack), -1);
 }
 
 TEST_F(EnemyManagerTest, NoEnemyIsMadeWithoutABodySprite) {

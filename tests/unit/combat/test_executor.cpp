@@ -60,7 +60,7 @@ TEST_F(ExecutorTest, EachBranchSpawnsItsKindsInOrder) {
 }
 
 TEST_F(ExecutorTest, SkillsWithoutAnEntryDoNothing) {
-    for (int skill : {-1, 16, 17, 18, 22, 59, 64, 65, 82, 84, 90, 1000}) {
+    for (int skill : {-1, 18, 19, 20, 21, 22, 59, 64, 84, 90, 1000}) {
         Projectile* p = run(castOf(skill, 0, 0, {10, 20}, {30, 40}));
         EXPECT_EQ(p, nullptr) << skill;
         EXPECT_TRUE(projectileList().empty()) << skill;

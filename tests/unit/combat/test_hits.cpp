@@ -57,7 +57,8 @@ TEST_F(Hits, KindsWithNothingForHeroesLeaveThemAloneButAnotherHeroShowsItsBar) {
         makeHeroes(Knight);
         Human& other = worldHero(2);
         for (Human* h : {controlled.get(), &other}) h->hp = h->maxHP * 0.5f;
-        Projectile* p = spawnProjectile(kind, 0, 0, 0, 1, 0, 1.0f, 2);
+        // Far from the heroes: the beams strike what lies in their strip as they appear.
+        Projectile* p = spawnProjectile(kind, 0, 0, 5000, 1, 0, 1.0f, 2);
         p->damage = 50.0f;
         for (int8_t phase : {0, 1, 2}) {
             p->phase = phase;
