@@ -13,9 +13,11 @@
 #include "engine/ShellState.h"
 #include "engine/VisualEffects.h"
 #include "combat/TalentAttributes.h"
+#include "levels/Tutorial.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "net/frontend/FrontendApp.h"
+#include "net/frontend/FrontendPorts.h"
 #include "voice/VoiceChat.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
@@ -76,6 +78,7 @@ int main() {
     services.makeScreen = frontend::frontendScreens(ingameScreens(&draw, placeholderScreens(&draw)));
     wireIngame();
     frontend::wireFrontend([&window] { return window.capsLockOn(); }, &draw, measureText);
+    frontend::ports().startTutorial = startTutorial;
 
     int code;
     {
