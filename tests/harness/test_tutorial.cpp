@@ -183,7 +183,7 @@ bool fightUntil(Hands& hands, const std::function<bool()>& done, int limit = 60 
 }
 
 // The pieces the game drew for the tutorial's text equal those of the
-// expected text drawn where the Part puts it (font 5, box x - 162, box y + 40).
+// expected text drawn where the tutorial puts it (font 5, box x - 162, box y + 40).
 void expectDrawnText(GameHarness& h, const std::string& expected, int step) {
     const AnimatedSprite* box = tut().tutorialBox;
     ASSERT_NE(box, nullptr);
