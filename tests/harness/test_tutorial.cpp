@@ -12,6 +12,7 @@
 #include "combat/Casting.h"
 #include "combat/Enemy.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "engine/Camera.h"
 #include "engine/GraphicsResources.h"
 #include "engine/ShellState.h"
@@ -344,6 +345,7 @@ TEST_F(TutorialWalk, TwentyTwoStepsFromTheMenuToThePortalAndBack) {
     // 5 -> 6 by one press (6 runs in the same call but does not take it).
     hands.tap(vk::Space);
     ASSERT_EQ(tut().tutorialStep, 6);
+    for (const auto& p : projectileList()) EXPECT_NE(p->kind, 75) << "SPACE pinged";
     EXPECT_LT(tut().tutorialBox->scaleX, 0.75f) << "the box shrank at the entry";
     expectSprites({false, true, true, false}, 6);
     // A press within half a second, then held: neither advances.
