@@ -3,6 +3,7 @@
 #include "game/Cursor.h"
 #include "game/Hud.h"
 #include "game/Inventory.h"
+#include "levels/Tutorial.h"
 
 GameHooks& gameHooks() {
     static GameHooks hooks;
@@ -11,7 +12,7 @@ GameHooks& gameHooks() {
 
 bool hookTutorialActive() {
     auto& h = gameHooks();
-    return h.tutorialActive ? h.tutorialActive() : false;
+    return h.tutorialActive ? h.tutorialActive() : tutorialActive();
 }
 
 bool hookIsOverHudRect(Vec2 screenPoint) { return Self::Inventory::isOverHudRect(screenPoint); }

@@ -1,7 +1,7 @@
 #pragma once
-// The in-game screen's calls into parts that come later (the tutorial,
-// the item tooltip). An empty slot does the harmless default
-// noted beside it, so a game runs without them.
+// The in-game screen's calls into parts that come later (the item tooltip)
+// and the tutorial flag, which tests may stand in for. An empty slot does
+// the harmless default noted beside it, so a game runs without them.
 
 #include <functional>
 
@@ -10,10 +10,8 @@
 class Human;
 
 struct GameHooks {
-    // The tutorial: inactive when unset.
+    // Whether the tutorial's rules apply; unset: whether a tutorial runs.
     std::function<bool()> tutorialActive;
-    std::function<void(float)> updateTutorial;
-    std::function<void()> endTutorial, drawTutorialText;
     // Drawn by the HUD over its sprites: the item tooltip. Unset: nothing drawn.
     std::function<void()> drawItemTooltip;
 

@@ -15,6 +15,7 @@
 #include "game/HudTexts.h"
 #include "game/TessarandelBar.h"
 #include "game/ScreenMainGame.h"
+#include "levels/Tutorial.h"
 #include "net/ChatConsole.h"
 #include "net/PlayerSlots.h"
 #include "platform/Graphics.h"
@@ -100,9 +101,8 @@ void drawGameScreen(ScreenMainGame& screen) {
         if (!isSlotUsed(slot) || slot == local) continue;
         if (Human* hero = worldHero(slot)) drawName(getSlotName(slot), hero->getPosition(), kSlotColours[slot]);
     }
-    GameHooks& g = gameHooks();
     if (hookTutorialActive()) {
-        if (g.drawTutorialText) g.drawTutorialText();
+        drawTutorialText();
     } else if (screen.localHero) {
         uint32_t colour = local >= 0 && local <= 3 ? kSlotColours[local] : kWhite;
         drawName(roomState().localPlayerName, screen.localHero->getPosition(), colour);

@@ -10,6 +10,7 @@
 #include "game/GameWorld.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
+#include "levels/Tutorial.h"
 #include "net/ChatConsole.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
@@ -37,6 +38,7 @@ void installGameHooks(ScreenMainGame& screen) {
     h.sendToPeers = [](const GamePacket& packet) { sendToPeers(packet); };
     h.mouseWorld = [] { return inputState().mouseWorldPos; };
     h.tutorialActive = [] { return hookTutorialActive(); };
+    h.tutorialHit = [] { countTutorialHit(); };
     h.displayedBalance = [] { return barState().displayedBalance; };
     enemyManager().countLivingPlayers = [] { return countLivingPlayers(); };
 

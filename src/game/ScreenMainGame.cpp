@@ -29,6 +29,7 @@
 #include "levels/LevelEvents.h"
 #include "levels/LevelFile.h"
 #include "levels/Objectives.h"
+#include "levels/Tutorial.h"
 #include "net/ChatConsole.h"
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
@@ -84,13 +85,6 @@ void installItemSeams() {
     };
     cursorHooks().scanItems = [](Vec2 mouse, bool canPick) { return scanItemsAt(mouse, canPick); };
     gameHooks().drawItemTooltip = [] { Self::Inventory::drawItemTooltip(); };
-}
-
-void callIf(const std::function<void()>& f) {
-    if (f) f();
-}
-void callIf(const std::function<void(float)>& f, float v) {
-    if (f) f(v);
 }
 
 }  // namespace
@@ -215,8 +209,7 @@ ScreenMainGame::ScreenMainGame() {
 ScreenMainGame::~ScreenMainGame() { tearDown(); }
 
 void ScreenMainGame::tearDown() {
-    GameHooks& g = gameHooks();
-    if (hookTutorialActive()) callIf(g.endTutorial);
+    if (tutorialActive()) endTutorial();
     clearLevelEvents();
     closeTextInput();
     clearAnnouncements();
@@ -255,7 +248,6 @@ void ScreenMainGame::tearDown() {
 
 void ScreenMainGame::update(float dt) {
     GameWorld& world = gameWorld();
-    GameHooks& g = gameHooks();
     const bool tutorial = hookTutorialActive();
     const float step = tutorial && shellState().menuPage != 0 ? 0.0f : dt;
 
@@ -296,7 +288,7 @@ void ScreenMainGame::update(float dt) {
     }
 
     // 10.
-    if (tutorial) callIf(g.updateTutorial, step);
+    if (tutorialActive()) updateTutorial(step);
     updateLevelEvents(step);
     processCasts(step);
     updateConnections(step);

@@ -85,6 +85,11 @@ LevelBuilder& LevelBuilder::arena(float left, float right, float bottom, float t
     return gate(right, bottom + kBlock, top - kBlock, mid, doorWidth);
 }
 
+LevelBuilder& LevelBuilder::blockAt(float x, float y) {
+    block(x, y);
+    return *this;
+}
+
 LevelBuilder& LevelBuilder::crate(float x, float y) {
     env_.addObstacle(4, 128, 128, 23, 96, 96, x, y, 0, 0, 0.75f, 0, 1, 0);
     return *this;

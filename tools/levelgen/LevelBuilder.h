@@ -25,6 +25,8 @@ public:
     LevelBuilder& gate(float x, float y0, float y1, float gapY, float gapWidth);
     // A walled rectangle with doors of doorWidth in its left and right walls.
     LevelBuilder& arena(float left, float right, float bottom, float top, float doorWidth);
+    // One wall block at exactly (x, y), such as a spot a level script opens.
+    LevelBuilder& blockAt(float x, float y);
     LevelBuilder& crate(float x, float y);
     LevelBuilder& decoration(float x, float y);  // passable
     LevelBuilder& prop(float x, float y, int frame);

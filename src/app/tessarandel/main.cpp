@@ -12,9 +12,11 @@
 #include "engine/ShellState.h"
 #include "engine/VisualEffects.h"
 #include "combat/TalentAttributes.h"
+#include "levels/Tutorial.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
 #include "frontend/FrontendApp.h"
+#include "frontend/FrontendHooks.h"
 #include "voice/VoiceChat.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/PosixUdpSocket.h"
@@ -64,6 +66,7 @@ int main() {
     // Screens not built yet stay placeholders.
     services.makeScreen = frontend::frontendScreens(ingameScreens(&draw, placeholderScreens(&draw)));
     wireIngame();
+    frontend::frontendHooks().startTutorial = startTutorial;
 
     int code;
     {
