@@ -22,7 +22,7 @@ using harness::BotStyle;
 using harness::GameHarness;
 using harness::GameSetup;
 
-constexpr int kQuietLevel = 1;  // no enemies of its own
+constexpr int kQuietLevel = 1;  // no enemies of its own; the start room is open west of the start
 
 GameSetup solo(int heroClass) {
     GameSetup s;
@@ -35,7 +35,7 @@ TEST(Bot, WalksToAnItemAndPicksItUp) {
     GameHarness h;
     ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Healer)));
     Human& hero = *h.game()->localHero;
-    const Vec2 at = hero.getPosition() + Vec2{200, 60};
+    const Vec2 at = hero.getPosition() + Vec2{-200, 60};
     ASSERT_NE(spawnItem(at, HyperspeedPotion, true), nullptr);
     Bot bot(h, BotStyle{true, false, false, false, true});
     const auto& inventory = Self::Inventory::inventoryState();

@@ -117,11 +117,6 @@ LevelBuilder& LevelBuilder::trap(float x, float y, int kind, float phase, unsign
     return *this;
 }
 
-LevelBuilder& LevelBuilder::blockAt(float x, float y) {
-    block(x, y);
-    return *this;
-}
-
 LevelBuilder& LevelBuilder::zone(float x0, float y0, float x1, float y1, const std::vector<ZoneSpawn>& spawns) {
     TriggerObject* t = env_.addTriggerObject({x0, y0}, {x1, y1}, {x0, y0}, false);
     for (const ZoneSpawn& s : spawns) t->addSpawn({s.x, s.y}, s.kind, false, s.delay, s.affinity, s.drop);

@@ -33,8 +33,6 @@ public:
     LevelBuilder& start(float x, float y);
     // A trap of kind 1..5: phase in seconds, direction mask for turrets.
     LevelBuilder& trap(float x, float y, int kind, float phase, unsigned mask);
-    // One wall block at (x, y): the pieces of a gate a script opens.
-    LevelBuilder& blockAt(float x, float y);
     // A spawn zone: the line a hero crosses and the enemies it releases
     // (affinity 0 draws a colour each game; drop 10 is none).
     struct ZoneSpawn {
