@@ -56,6 +56,7 @@ start_games() {
   a_pid=$!
   ip netns exec "$(lan_ns 2)" "$GAME" >"$LAN_LOGS/b.log" 2>&1 &
   b_pid=$!
+  LAN_PIDS[a]=$a_pid LAN_PIDS[b]=$b_pid  # killed on exit even when a window never opens
   wa=$(window_of $a_pid); wb=$(window_of $b_pid)
   [ -n "$wa" ] && [ -n "$wb" ] || fail "both games should open a window ($wa, $wb)"
 }
