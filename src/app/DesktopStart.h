@@ -28,7 +28,8 @@ constexpr int kExitDataMissing = 2;
 
 struct DesktopStart {
     plat::SdlSystem system;
-    plat::SdlWindow window;
+    // Opened only once the talent check has passed, as its box stands alone.
+    std::unique_ptr<plat::SdlWindow> window;
     std::unique_ptr<plat::Graphics> graphics;
     plat::PosixUdpSocketFactory sockets;
     frontend::RoomLayerNetwork network;
@@ -53,7 +54,8 @@ struct DesktopStart {
             system.messageBox("Talent Error", "Could not read the talent attributes\n" + *problem);
             return false;
         }
-        graphics = plat::createGlGraphics(window);
+        window = std::make_unique<plat::SdlWindow>();
+        graphics = plat::createGlGraphics(*window);
         setUdpSocketFactory(&sockets);
         setAudioFactory(plat::createSdlAudio);
         roomState().hooks.clearScreenFading = [] { shellState().screenFading = false; };

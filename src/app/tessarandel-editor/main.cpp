@@ -19,7 +19,7 @@ int main() {
     DesktopStart start;
     if (!start.open()) return kExitDataMissing;
 
-    editorPlatform().window = &start.window;
+    editorPlatform().window = start.window.get();
     editorPlatform().makePanelRenderer = [&start] { return plat::createImguiGl3Renderer(*start.graphics); };
 
     ShellDraw* draw = start.draw.get();
@@ -29,7 +29,7 @@ int main() {
 
     int code;
     {
-        Application app(start.system, start.window, *start.graphics, start.services);
+        Application app(start.system, *start.window, *start.graphics, start.services);
         if (app.startup()) {
             app.manager()->nextId = ScreenIdEditor;
             if (app.deviceCreated())

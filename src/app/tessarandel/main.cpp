@@ -29,7 +29,7 @@ int main() {
 
     int code;
     {
-        Application app(start.system, start.window, *start.graphics, start.services);
+        Application app(start.system, *start.window, *start.graphics, start.services);
         code = app.run();
     }
     if (draw->dataMissing()) code = kExitDataMissing;
