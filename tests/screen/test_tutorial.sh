@@ -30,8 +30,9 @@ press_at() {  # X Y BUTTON SECONDS: a virtual point held down
 # counts NAME BOX...: the screen now as NAME; for each virtual box
 # "KIND X Y W H" the count of its pixels of that kind.
 #   orange  the runs of 0xFFFFC028          green   0xFF00FF00
-#   yellow  the prompt's 0xFFFFFF00         gold    the arrow, pointer and
-#   panel   the text panel's dark face              highlight (0xFFE45A)
+#   yellow  the prompt's 0xFFFFFF00 (the    gold    the arrow, pointer and
+#           font dims it to about 245)              highlight (0xFFE45A)
+#   panel   the text panel's dark face
 counts() {
   local name=$1; shift
   snap "$name"; convert "$work/$name.png" "$work/$name.ppm"
@@ -43,7 +44,7 @@ w, h, pix = read_ppm(sys.argv[2])
 kinds = {
     'orange': lambda r, g, b: r > 200 and 140 < g < 215 and b < 90,
     'green': lambda r, g, b: g > 180 and r < 110 and b < 110,
-    'yellow': lambda r, g, b: r > 200 and g > 225 and b < 50,
+    'yellow': lambda r, g, b: r > 150 and g > 150 and b < 50 and abs(r - g) < 20,
     'gold': lambda r, g, b: r > 215 and 195 < g < 245 and 55 < b < 130,
     'panel': lambda r, g, b: r < 70 and g < 70 and b < 85 and b >= g - 4,
 }
