@@ -154,3 +154,37 @@ check_aim_markers() {
   esac
   disarm
 }
+
+# Into a game as a player gets there, from the game just started
+# (start_game): the splash screens pass, the menu settles, then
+#   enter_tutorial   the main menu's Tutorial button
+#   host_alone       Play, Host (room "den", player "ann"), Start: a game of
+#                    the lobby's level, alone, as the Warrior (the Knight)
+# and SPACE at the start barrier; returns once the level has come in.
+menu_settled() {
+  sleep 7
+  wait_still 30 || fail "the main menu never settled"
+  point_in
+}
+through_barrier() {
+  sleep "$1"
+  point_in
+  press space
+  sleep 4
+}
+enter_tutorial() {
+  menu_settled
+  vclick -200 90             # Tutorial
+  through_barrier 4
+}
+host_alone() {
+  local c
+  menu_settled
+  vclick -200 175            # Play
+  sleep 1.5
+  vclick -150 -250           # Host
+  for c in d e n; do press "$c"; done; press Return; sleep 0.3
+  for c in a n n; do press "$c"; done; press Return; sleep 1
+  vclick 320 -248            # Start: the countdown runs five seconds
+  through_barrier 7
+}
