@@ -120,3 +120,23 @@ wait_menu() {
   done
   fail "window $1 never settled on the main menu"
 }
+
+# slow_ui: clicks, keys and joins for several sanitizer games under one
+# software renderer, which draw a few frames a second: a click waits for one
+# frame over the button and holds for two; a key is held as long (a typed
+# name may come out with letters twice); a game that has just reached the
+# lobby takes a few slow frames before the host's adverts list the room.
+slow_ui() {
+  click() {
+    xdotool mousemove $(( 640 + $1 * 5 / 4 )) $(( 512 - $2 * 5 / 4 )); sleep 1
+    xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5
+  }
+  press() { xdotool keydown "$1"; sleep 0.4; xdotool keyup "$1"; sleep 0.3; }
+  join_first_room() {
+    use "$1"
+    click -200 175        # Play
+    sleep 5
+    click 0 224           # the first room row
+    type_slow "$2"; press Return
+  }
+}
