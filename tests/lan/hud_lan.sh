@@ -62,21 +62,6 @@ if [ -n "${MENU_CHECKS:-}" ]; then
   if [ "$N" -gt 2 ]; then
     vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
   fi
-  # The levels animate things near the spawn places (the traps by the
-  # practice targets): what changes between two calm pictures by itself is
-  # taken from the calm picture into every armed one, so that a marker's
-  # reach counts only what arming changed.
-  snap() {
-    import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
-    case $1 in
-      calm)
-        sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
-        convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
-          -threshold 10% -morphology Dilate Disk:6 "$work/by_itself.png" ;;
-      arm_*)
-        convert "$work/$1.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/$1.png" ;;
-    esac
-  }
 fi
 
 for level in $LEVELS; do

@@ -19,7 +19,21 @@ vbox() {
 }
 vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
 vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
-snap() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
+# The levels animate things near the spawn places (the traps by the practice
+# targets): what changes between two calm pictures by itself is taken from
+# the calm picture into every armed one, so that a marker's reach counts only
+# what arming changed.
+snap() {
+  import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
+  case $1 in
+    calm)
+      sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
+      convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
+        -threshold 10% -morphology Dilate Disk:6 "$work/by_itself.png" ;;
+    arm_*)
+      convert "$work/$1.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/$1.png" ;;
+  esac
+}
 # share FILE BOX FX: the share of the box's pixels for which FX holds.
 share() { convert "$work/$1.png" -crop "$(vbox $2 $3 $4 $5)" +repage -fx "$6 ? 1 : 0" -format '%[fx:mean]' info:; }
 # Button labels are white, their faces navy; the menu's texts light grey.
