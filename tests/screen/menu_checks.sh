@@ -135,8 +135,14 @@ check_marker() {
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
   esac
+  # Only the band of rows the markers can reach (the mouse stands on the
+  # hero's row): texts that come and go elsewhere, such as a level's chat
+  # lines, are not the marker.
+  local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
+  (( top < 32 )) && top=32
+  (( bottom > 660 )) && bottom=660
   reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
-          "$from_x" "$from_y" "$mx" "$my" 32 660)
+          "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
   [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ] ||
     fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
   echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
