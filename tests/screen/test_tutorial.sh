@@ -49,8 +49,8 @@ kinds = {
     'panel': lambda r, g, b: r < 70 and g < 70 and b < 85 and b >= g - 4,
 }
 out = []
-for spec in sys.argv[3:]:
-    kind, vx, vy, vw, vh = spec.split()
+for region in sys.argv[3:]:
+    kind, vx, vy, vw, vh = region.split()
     vx, vy, vw, vh = map(float, (vx, vy, vw, vh))
     x0, x1 = int(640 + (vx - vw / 2) * 1.25), int(640 + (vx + vw / 2) * 1.25)
     y0, y1 = int(512 - (vy + vh / 2) * 1.25), int(512 - (vy - vh / 2) * 1.25)
