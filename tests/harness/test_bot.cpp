@@ -3,9 +3,11 @@
 // towards an enemy it cannot hurt yet, and the boss first.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "combat/EnemyManager.h"
+#include "engine/Random.h"
 #include "game/GameWorld.h"
 #include "game/Inventory.h"
 #include "game/Item.h"
@@ -29,6 +31,21 @@ GameSetup solo(int heroClass) {
     s.players = 1;
     s.classes = {heroClass, 0, 0, 0};
     return s;
+}
+
+TEST(Bot, AGamesRandomNumbersFollowItsSeedNotTheClock) {
+    // The in-game screen seeds from the wall clock; a headless game plays
+    // from the set-up's seed, so one seed is one game.
+    auto drawsAfterTheStart = [](uint32_t seed) {
+        GameHarness h;
+        GameSetup s = solo(Healer);
+        s.seed = seed;
+        EXPECT_TRUE(h.enterLevel(kQuietLevel, s));
+        return std::array<int, 3>{rand15(), rand15(), rand15()};
+    };
+    const std::array<int, 3> first = drawsAfterTheStart(11);
+    EXPECT_EQ(drawsAfterTheStart(11), first);
+    EXPECT_NE(drawsAfterTheStart(12), first);
 }
 
 TEST(Bot, WalksToAnItemAndPicksItUp) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "combat/EnemyManager.h"
-#include "engine/Random.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/ScreenMainGame.h"
@@ -45,8 +44,8 @@ protected:
         GameSetup s;
         s.players = 1;
         s.classes = {GetParam().heroClass, 0, 0, 0};
+        s.seed = 7;  // one reproducible game per level
         ASSERT_TRUE(h.enterLevel(GetParam().levelId, s));
-        srand15(7);  // one reproducible game per level
     }
     const Enemy* boss() const {
         for (const auto& e : enemyList())
@@ -88,10 +87,6 @@ TEST_P(StoryBotRun, DISABLED_PlaysFromTheStartToTheScriptsVictory) {
 }
 
 TEST_P(StoryBotRun, StoppingAtTheBossEndsInDefeatAfterTheFade) {
-    // The crystals game plays out differently on a busy machine (alone it
-    // reaches the Keeper in about 240 s, under load it never does): skipped
-    // until that difference is found.
-    if (GetParam().levelId == kForestCrystalsLevelId) GTEST_SKIP() << "varies with the machine's load";
     enter();
     StoryBot bot(h, GetParam().levelId);
     bot.stopAtBoss = true;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "combat/EnemyManager.h"
-#include "engine/Random.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/Inventory.h"
@@ -55,13 +54,16 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
 }
 
 // Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot of any class falls by wave 9 (the Healer's basic attack alone
+// lone bot of any class falls before wave 15 (the Healer's basic attack alone
 // would need about 1,360 s against the solo waves' hit points). Run it with
-// --gtest_also_run_disabled_tests to see how far it gets.
-TEST(WaveBot, DISABLED_AHealerFightsThroughEveryWaveToVictory) {
+// --gtest_also_run_disabled_tests to see how far each class gets.
+class WaveBotRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     GameHarness h;
-    ASSERT_TRUE(h.enterLevel(kWaveLevelId, solo(Healer)));
-    srand15(3);  // one reproducible game
+    GameSetup s = solo(GetParam());
+    s.seed = 3;  // one reproducible game
+    ASSERT_TRUE(h.enterLevel(kWaveLevelId, s));
     Bot bot(h);
     // One line a wave: how far it got, and with what, when it fails.
     int lastWave = 0;
@@ -78,9 +80,10 @@ TEST(WaveBot, DISABLED_AHealerFightsThroughEveryWaveToVictory) {
             return gameWorld().gameEndState != GamePlaying;
         },
         20 * kMinute);
-    std::printf("bot: wave %d, end state %d, %.0f s survived; moves %d, attacks %d, skills %d, potions %d\n",
-                waveLevelState().waveNumber, gameWorld().gameEndState, static_cast<double>(gameWorld().survivalTime),
-                bot.counts.moves, bot.counts.attacks, bot.counts.skills, bot.counts.potions);
+    std::printf("class %d: wave %d, end state %d, %.0f s survived; moves %d, attacks %d, skills %d, potions %d\n",
+                GetParam(), waveLevelState().waveNumber, gameWorld().gameEndState,
+                static_cast<double>(gameWorld().survivalTime), bot.counts.moves, bot.counts.attacks, bot.counts.skills,
+                bot.counts.potions);
     EXPECT_EQ(gameWorld().gameEndState, GameWon);
     EXPECT_EQ(waveLevelState().waveNumber, kWaveCount);
     // It played: it attacked, turned the bar with its skills and walked.
@@ -88,5 +91,10 @@ TEST(WaveBot, DISABLED_AHealerFightsThroughEveryWaveToVictory) {
     EXPECT_GT(bot.counts.skills, 0);
     EXPECT_GT(bot.counts.moves, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Classes, WaveBotRun, ::testing::Values(Knight, Healer, Gunner, Mage),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string("Class") + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "combat/Casting.h"
 #include "combat/Projectile.h"
 #include "engine/PlaceholderScreen.h"
+#include "engine/Random.h"
 #include "engine/ShellState.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
@@ -29,7 +30,10 @@ Options gameOptions(GameHarness* self) {
     Options options;
     options.gameServices = true;
     options.factory = [self](ScreenId id) {
-        return frontend::frontendScreens(ingameScreens(&self->draw, placeholderScreens(&self->draw)))(id);
+        std::unique_ptr<GameScreen> screen =
+            frontend::frontendScreens(ingameScreens(&self->draw, placeholderScreens(&self->draw)))(id);
+        if (id == ScreenIdMainGame) srand15(self->setup.seed);
+        return screen;
     };
     return options;
 }

@@ -23,6 +23,10 @@ struct GameSetup {
     std::array<int, 4> classes{};  // HeroClass by slot
     int levelByte = 1;
     int32_t roomId = 4242;
+    // The in-game screen seeds the random numbers from the wall clock as it
+    // is built; a headless game takes this seed in its place, right after,
+    // so it plays the same whenever it starts and however busy the machine.
+    uint32_t seed = 1;
 };
 
 // "10.0.0.<slot + 1>": where the player of a slot sends from.

@@ -333,19 +333,34 @@ bool StoryBot::pickUp(Vec2 me) {
     const auto& slots = Self::Inventory::inventoryState().slots;
     const int free = (slots[0] == NONE) + (slots[1] == NONE);
     const bool holdsShard = slots[0] >= SpawnerShard_ONE || slots[1] >= SpawnerShard_ONE;
-    // The altar needs every shard: keep a slot for them until it has them.
+    // The altar needs every shard: keep a slot for them until it has them,
+    // and go back for one left lying, however far away.
     const bool shardsWanted = levelId_ == kForestCrystalsLevelId && !forestCrystalsState().keeperSummoned;
     const Item* loot = nullptr;
     float best = kLootReach;
+    bool shardLying = false;
     for (const auto& item : itemState().items) {
         if (item->taken || item->dropping || !item->pickable || !isInventoryKind(item->kind)) continue;
         const bool shard = item->kind >= SpawnerShard_ONE;
         // A shard by the altar is the altar's: taking it back undoes the drop.
         if (shard && (item->getPosition() - Vec2{kAltarX, kAltarY}).length() < 200.0f) continue;
+        shardLying = shardLying || (shard && shardsWanted);
         const bool wanted = shard ? (free > 0 || holdsShard)
                                   : free > 0 && (!shardsWanted || free == 2 || holdsShard);
         const float d = (item->getPosition() - me).length();
-        if (wanted && d < best) best = d, loot = item.get();
+        if (wanted && (d < best || (shard && shardsWanted))) best = d, loot = item.get();
+        if (wanted && shard && shardsWanted) break;
+    }
+    // Both slots hold potions and a shard waits: drink one to make room.
+    if (shardLying && free == 0 && !holdsShard) {
+        const int key = '1' + (slots[0] <= VampiricPotion ? 0 : 1);
+        enter(Mode::PickUp);
+        game_.keyDown(key);
+        game_.mouse(512, 384, 0);
+        lastButtons_ = 0;
+        game_.play(1);
+        game_.keyUp(key);
+        return true;
     }
     float px, py;
     if (!loot) return false;
