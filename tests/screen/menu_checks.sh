@@ -53,10 +53,51 @@ expect_share() {  # what file vx vy vw vh fx min max
 PARK_X=300 PARK_Y=300
 settle() { sleep "${MENU_SETTLE:-0}"; }
 
+# on_main_page FILE: the picture shows the main page: labels on the top and
+# fourth buttons, which every other page covers with its panel and the
+# closed menu does not draw, and nothing between the buttons, where other
+# pages draw their own texts and pictures.
+on_main_page() {
+  local y
+  at_least "$(share "$1" 0 192 200 50 "$WHITE")" 0.004 && at_least "$(share "$1" 0 -63 200 50 "$WHITE")" 0.004 ||
+    return 1
+  for y in 150 65 -20; do below "$(share "$1" 0 $y 200 14 "$WHITE")" 0.002 || return 1; done
+}
+# look NAME: the picture NAME once the pointer has gone to its parking spot
+# and the game has drawn it there.
+look() { vmove $PARK_X $PARK_Y; settle; snap "$1"; }
+# to_main_page NAME: Escape until the main page shows (from the game or from
+# another page). A slow game gets a second look before another Escape, which
+# would close the main page again.
+to_main_page() {
+  local try
+  for try in 1 2 3 4; do
+    press Escape; sleep 0.6; look "$1"
+    on_main_page "$1" && return 0
+    sleep 2; look "$1"
+    on_main_page "$1" && return 0
+    echo "no main page after Escape (try $try)"
+  done
+  fail "Escape never showed the menu's main page"
+}
+# open_page NAME Y: the main button at height Y opens its page; a click the
+# game did not take (the main page still shows) is made again.
+open_page() {
+  local try
+  for try in 1 2 3; do
+    vclick 0 "$2"; look "$1"
+    on_main_page "$1" || return 0
+    sleep 2; look "$1"
+    on_main_page "$1" || return 0
+    echo "the button at y $2 did not leave the main page (try $try)"
+  done
+  fail "the main button at y $2 never opened its page"
+}
+
 check_menu_pages() {
   local work=${work:-$LAN_LOGS}
   local y
-  press Escape; sleep 0.6; vmove $PARK_X $PARK_Y; settle; snap page1
+  to_main_page page1
   for y in 192 107 22 -63 -148; do
     expect_share "main button at y $y shows its label" page1 0 $y 200 50 "$WHITE" 0.004 1
   done
@@ -64,41 +105,78 @@ check_menu_pages() {
     expect_share "nothing between the main buttons at y $y" page1 0 $y 200 14 "$WHITE" 0 0.002
   done
 
-  vclick 0 107; vmove $PARK_X $PARK_Y; settle; snap page2
+  open_page page2 107
   expect_share "the browser's next arrow" page2 150 -150 40 40 "$WHITE" 0.02 1
   expect_share "no previous arrow on the first picture" page2 -150 -150 40 40 "$WHITE" 0 0.005
   expect_share "the browser's OK" page2 0 -150 180 40 "$NAVY" 0.4 1
-  vclick 150 -150; vmove $PARK_X $PARK_Y; settle; snap page2b
+  # The previous arrow shows only from the second picture on: while it is
+  # missing the next arrow's click has not been taken, so it is made again.
+  local try
+  for try in 1 2 3; do
+    vclick 150 -150; look page2b
+    at_least "$(share page2b -150 -150 40 40 "$WHITE")" 0.02 && break
+    sleep 2; look page2b
+    at_least "$(share page2b -150 -150 40 40 "$WHITE")" 0.02 && break
+  done
   expect_share "the previous arrow from the second picture on" page2b -150 -150 40 40 "$WHITE" 0.02 1
-  press Escape; sleep 0.5
+  to_main_page page1b
 
-  vclick 0 22; vmove $PARK_X $PARK_Y; settle; snap page3
+  open_page page3 22
   expect_share "the fullscreen box" page3 130 150 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the quick-cast box" page3 130 -15 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the effects volume between its arrows" page3 135 97 60 24 "$LIGHT" 0.1 1
   expect_share "the music volume between its arrows" page3 135 41 60 24 "$LIGHT" 0.1 1
-  vclick 195 95; vmove $PARK_X $PARK_Y; settle; snap page3b
+  # The up arrow is clicked again only while the text has not changed.
   local d
-  d=$(convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
-      -composite -format '%[fx:mean]' info:)
+  for try in 1 2 3; do
+    vclick 195 95; look page3b
+    d=$(volume_change); at_least "$d" 0.01 && break
+    sleep 2; look page3b
+    d=$(volume_change); at_least "$d" 0.01 && break
+  done
   at_least "$d" 0.01 || fail "the effects volume text did not change with its up arrow ($d)"
   echo "ok: the effects volume follows its up arrow ($d)"
   vclick 65 95
-  press Escape; sleep 0.5
+  to_main_page page1c
 
-  vclick 0 -63; vmove $PARK_X $PARK_Y; settle; snap page4
+  open_page page4 -63
   expect_share "the sequence's Next over its first picture" page4 0 -150 180 40 "$NAVY" 0.4 1
-  press Escape; sleep 0.5
+  to_main_page page1d
 
-  vclick 0 -148; vmove $PARK_X $PARK_Y; settle; snap page5
+  open_page page5 -148
   expect_share "OK on the left" page5 -100 -150 180 40 "$NAVY" 0.4 1
   expect_share "Cancel on the right" page5 100 -150 180 40 "$NAVY" 0.4 1
   local ok cancel
   ok=$(share page5 -100 -150 180 40 "$WHITE"); cancel=$(share page5 100 -150 180 40 "$WHITE")
   below "$ok" "$cancel" || fail "the left button's label ($ok) is not the shorter OK beside Cancel ($cancel)"
   echo "ok: OK left, Cancel right ($ok < $cancel)"
-  vclick 100 -150  # Cancel
-  press Escape; sleep 0.5
+  # Cancel, again while the quit page still shows: on the main page the same
+  # spot is the quit button's.
+  for try in 1 2 3; do
+    vclick 100 -150; look page1e
+    on_main_page page1e && break
+    sleep 2; look page1e
+    on_main_page page1e && break
+  done
+  on_main_page page1e || fail "Cancel did not lead back to the main page"
+  close_menu
+}
+# volume_change: how much the effects volume's text differs between page3 and page3b.
+volume_change() {
+  convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
+    -composite -format '%[fx:mean]' info:
+}
+# close_menu: Escape from the main page closes the menu, again while the
+# main page still shows.
+close_menu() {
+  local try
+  for try in 1 2 3; do
+    press Escape; sleep 0.6; look closed
+    on_main_page closed || return 0
+    sleep 2; look closed
+    on_main_page closed || return 0
+  done
+  fail "Escape never closed the menu"
 }
 
 # hero_at PICTURE SLOT: the name label of SLOT's colour above the world (not the
@@ -127,9 +205,7 @@ calm_picture() {
 # circles, whose ring fills its frame; for none, nothing beyond 200 pixels).
 check_marker() {
   local work=${work:-$LAN_LOGS}
-  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy
-  press "$key"; sleep 0.6; snap "arm_$key"
-  convert "$work/arm_$key.png" "$work/arm_$key.ppm"
+  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try
   case $kind in
     arrow) lo=$(( range * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
@@ -141,11 +217,21 @@ check_marker() {
   local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
   (( top < 32 )) && top=32
   (( bottom > 660 )) && bottom=660
-  reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
-          "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
-  [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ] ||
-    fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
-  echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
+  # A slow game gets a second picture, then the key once more (arming an
+  # armed key arms it again).
+  for try in 1 2 3; do
+    [ "$try" -ne 2 ] && press "$key"
+    sleep 0.6; snap "arm_$key"
+    convert "$work/arm_$key.png" "$work/arm_$key.ppm"
+    reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
+            "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
+    if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
+      echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
+      return 0
+    fi
+    echo "  $name: the change reaches $reach pixels (try $try)"
+  done
+  fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
 }
 
 # A right click held on the hero's own spot ends an arming without a walk.
@@ -156,7 +242,8 @@ disarm() {
 # check_aim_markers CLASS SLOT: every skill of the class (quick cast off, level
 # 1 talents) that arms shows its marker; the skills that cast at once on
 # their key (Stomp, Protect, Rapid, Flames) are not pressed, since what they
-# do changes the picture. Ends with nothing armed.
+# do changes the picture. CLASS "locked": none of the four keys shows one.
+# Ends with nothing armed.
 check_aim_markers() {
   local work=${work:-$LAN_LOGS}
   snap calm; hero_at calm "$2"
@@ -171,6 +258,7 @@ check_aim_markers() {
        disarm; xdotool mousemove $mx $my
        press e; sleep 1.5; calm_picture  # the shield goes up; its orbs then aim
        check_marker "Shield orbs" e arrow 500 ;;
+    locked) for k in q w e r; do check_marker "locked key $k" $k none 0; done ;;
   esac
   disarm
 }
