@@ -42,7 +42,7 @@ in_room() {
   more_than "$(share_on "$1" 200x25+927+124 'r < 0.4 && g > 0.7 && b > 0.7')" 0.02
 }
 # title_width I: the width in screen pixels of that title on game I's last
-# picture; it tells the level (the names are of different lengths).
+# picture; it tells the level, whose names are of different lengths.
 title_width() {
   convert "$LAN_LOGS/shot$1.png" -crop 500x30+750+122 +repage -fx 'r < 0.4 && g > 0.7 && b > 0.7 ? 1 : 0' \
     -trim -format '%w' info:
@@ -79,7 +79,11 @@ host_room() {
   type_slow "${3: -1}"; press Return
   sleep 1
   in_room 1 || { use "$1"; press Return; sleep 2; in_room 1; } || fail "level $level: the host never opened its room"
-  echo "level $level: the room's title is $(title_width 1) pixels wide"
+  # "L 1 - First Encounter", "L 2 - The Forest Crystals", "L 3 - The Chase"
+  local want=(0 0 226 270 169) got
+  got=$(title_width 1)
+  (( got > want[level] - 8 && got < want[level] + 8 )) ||
+    fail "level $level: the room's title is $got pixels wide, not the ${want[level]} of its name"
 }
 # join_first_room WINDOW PLAYER: the first room listed; a lost Return or a
 # click on a row that was not listed yet is made again; then the host's room

@@ -202,7 +202,8 @@ calm_picture() {
 # hx hy, KEY arms a skill; what that changes from the calm picture must reach
 # as far as KIND and RANGE say (screen pixels: world units x zoom 0.7 x 1.25
 # from the hero for arrows; virtual units x 1.25 across the mouse for
-# circles, whose ring fills its frame; for none, nothing beyond 200 pixels).
+# circles, whose ring fills its frame; for none, nothing beyond 200 pixels;
+# for nothing, no change at all above the HUD but the mouse cursor's).
 check_marker() {
   local work=${work:-$LAN_LOGS}
   local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try
@@ -210,6 +211,7 @@ check_marker() {
     arrow) lo=$(( range * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
+    nothing) lo=0; hi=0; from_x=$mx; from_y=$my ;;
   esac
   # Only the band of rows the markers can reach (the mouse stands on the
   # hero's row): texts that come and go elsewhere, such as a level's chat
@@ -217,6 +219,7 @@ check_marker() {
   local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
   (( top < 32 )) && top=32
   (( bottom > 660 )) && bottom=660
+  [ "$kind" = nothing ] && top=32 bottom=660
   # A slow game gets a second picture, then the key once more (arming an
   # armed key arms it again).
   for try in 1 2 3; do
@@ -242,10 +245,19 @@ disarm() {
 # check_aim_markers CLASS SLOT: every skill of the class (quick cast off, level
 # 1 talents) that arms shows its marker; the skills that cast at once on
 # their key (Stomp, Protect, Rapid, Flames) are not pressed, since what they
-# do changes the picture. CLASS "locked": none of the four keys shows one.
+# do changes the picture. CLASS "locked" (the tutorial's start): none of the
+# four keys changes anything on the world's part of the picture.
 # Ends with nothing armed.
 check_aim_markers() {
   local work=${work:-$LAN_LOGS}
+  if [ "$1" = locked ]; then
+    # No name label shows where the tutorial writes its texts: the mouse
+    # stands in the world's middle, and nothing but it may change.
+    hx=490 hy=346 mx=640 my=346
+    xdotool mousemove $mx $my; sleep 0.6; calm_picture
+    for k in q w e r; do check_marker "locked key $k" $k nothing 0; done
+    return 0
+  fi
   snap calm; hero_at calm "$2"
   mx=$((hx + 150)) my=$hy
   xdotool mousemove $mx $my; sleep 0.6; calm_picture
@@ -258,7 +270,6 @@ check_aim_markers() {
        disarm; xdotool mousemove $mx $my
        press e; sleep 1.5; calm_picture  # the shield goes up; its orbs then aim
        check_marker "Shield orbs" e arrow 500 ;;
-    locked) for k in q w e r; do check_marker "locked key $k" $k none 0; done ;;
   esac
   disarm
 }
