@@ -259,7 +259,9 @@ check_aim_markers() {
     return 0
   fi
   snap calm; hero_at calm "$2"
-  mx=$((hx + 150)) my=$hy
+  # The mouse on the side with room for the longest arrow.
+  if (( hx > 640 )); then mx=$((hx - 150)); else mx=$((hx + 150)); fi
+  my=$hy
   xdotool mousemove $mx $my; sleep 0.6; calm_picture
   case $1 in
     0) check_marker Hook q arrow 450; check_marker Rush e arrow 350 ;;
