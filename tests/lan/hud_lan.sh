@@ -125,9 +125,11 @@ hud_of() {
 
 if [ -n "${MENU_CHECKS:-}${TUTORIAL:-}" ]; then
   source "$here/../screen/menu_checks.sh"
-  # The menu's clicks held as long as the others here.
+  # The menu's clicks held as long as the others here, and its keys for
+  # longer: on a loaded machine a frame may take more than a second.
   if [ "$N" -gt 2 ]; then
     vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
+    KEY_HOLD=1.5
   fi
 fi
 

@@ -17,6 +17,15 @@ vbox() {
   local w=$(( $3 * 5 / 4 )) h=$(( $4 * 5 / 4 ))
   echo "${w}x${h}+$(( $(vx "$1") - w / 2 ))+$(( $(vy "$2") - h / 2 ))"
 }
+# A key for the game (press, or held KEY_HOLD seconds when set: a key let go
+# within one frame is never seen, and a held one still triggers once).
+key() {
+  if [ -n "${KEY_HOLD:-}" ]; then
+    xdotool keydown "$1"; sleep "$KEY_HOLD"; xdotool keyup "$1"; sleep 0.3
+  else
+    press "$1"
+  fi
+}
 vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
 vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
 # The levels animate things near the spawn places (the traps by the practice
@@ -72,7 +81,7 @@ look() { vmove $PARK_X $PARK_Y; settle; snap "$1"; }
 to_main_page() {
   local try
   for try in 1 2 3 4; do
-    press Escape; sleep 0.6; look "$1"
+    key Escape; sleep 0.6; look "$1"
     on_main_page "$1" && return 0
     sleep 2; look "$1"
     on_main_page "$1" && return 0
@@ -171,7 +180,7 @@ volume_change() {
 close_menu() {
   local try
   for try in 1 2 3; do
-    press Escape; sleep 0.6; look closed
+    key Escape; sleep 0.6; look closed
     on_main_page closed || return 0
     sleep 2; look closed
     on_main_page closed || return 0
@@ -220,10 +229,10 @@ check_marker() {
   (( top < 32 )) && top=32
   (( bottom > 660 )) && bottom=660
   [ "$kind" = nothing ] && top=32 bottom=660
-  # A slow game gets a second picture, then the key once more (arming an
-  # armed key arms it again).
-  for try in 1 2 3; do
-    [ "$try" -ne 2 ] && press "$key"
+  # A slow game gets a second picture before the key is pressed once more
+  # (arming an armed key arms it again).
+  for try in 1 2 3 4 5; do
+    (( try % 2 )) && key "$key"
     sleep 0.6; snap "arm_$key"
     convert "$work/arm_$key.png" "$work/arm_$key.ppm"
     reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
@@ -270,7 +279,7 @@ check_aim_markers() {
     2) check_marker Pierce q arrow 600; check_marker Blast w circle 240; check_marker Jump e arrow 300 ;;
     3) check_marker Vortex q circle 300; check_marker "Chain Nova" r none 0
        disarm; xdotool mousemove $mx $my
-       press e; sleep 1.5; calm_picture  # the shield goes up; its orbs then aim
+       key e; sleep 0.5; calm_picture  # the shield goes up (for six seconds); its orbs then aim
        check_marker "Shield orbs" e arrow 500 ;;
   esac
   disarm
