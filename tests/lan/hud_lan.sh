@@ -4,7 +4,8 @@
 # the HUD by region: bottom panel, full own bar, the bar's marker at its
 # centre, the class's four icons with key caps and names, and N - 1 teammate
 # rows with full bars. With MENU_CHECKS set, each game's menu pages and aim
-# markers too, by the menu's own checks (tests/screen/menu_checks.sh).
+# markers too, by the menu's own checks (tests/screen/menu_checks.sh). With
+# TUTORIAL set, then one game through the main menu's Tutorial button.
 set -uo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/lib.sh"
