@@ -160,6 +160,11 @@ done
 # teammate rows; the menu's pages as in every game.
 if [ -n "${TUTORIAL:-}" ]; then
   level=1
+  # The world stands still under the tutorial's menu, but a loaded machine
+  # may still draw a frame a second: clicks and keys as slow as for four games.
+  slow_ui
+  vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
+  KEY_HOLD=1.5 MENU_SETTLE=${MENU_SETTLE:-1.5}
   start_n_games 1
   wait_menu "${wins[1]}"
   use "${wins[1]}"

@@ -210,14 +210,16 @@ calm_picture() {
 # check_marker NAME KEY KIND RANGE: with the mouse at mx my and the hero at
 # hx hy, KEY arms a skill; what that changes from the calm picture must reach
 # as far as KIND and RANGE say (screen pixels: world units x zoom 0.7 x 1.25
-# from the hero for arrows; virtual units x 1.25 across the mouse for
+# from the hero for arrows, from the shaft's far end to past the head; virtual units x 1.25 across the mouse for
 # circles, whose ring fills its frame; for none, nothing beyond 200 pixels;
 # for nothing, no change at all above the HUD but the mouse cursor's).
 check_marker() {
   local work=${work:-$LAN_LOGS}
   local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try
   case $kind in
-    arrow) lo=$(( range * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
+    # At least the shaft's far end (0.875 R + 15 units): on pale ground, such
+    # as the desert's sand, the gold head differs too little to count.
+    arrow) lo=$(( (range * 875 / 1000 + 15) * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
     nothing) lo=0; hi=0; from_x=$mx; from_y=$my ;;
