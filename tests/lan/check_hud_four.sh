@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Four real games (Knight, Healer, Gunner, Mage) at levels 2, 3 and 4: every
 # peer's picture shows the HUD by region, then its menu pages and aim markers.
-# Run by hand, as root (four sanitizer builds under one software-rendered
-# display outlast the test time-out):
-#   TS_BIN_DIR=build/test/bin KEEP_SHOTS=/tmp/shots bash tests/lan/check_hud_four.sh
+# Run by hand, as root: four sanitizer builds under one software-rendered
+# display take 15 to 20 minutes a level on a loaded machine, past any test
+# time-out. LEVELS picks levels (one level a run fits three lanes at once):
+#   TS_BIN_DIR=build/test/bin KEEP_SHOTS=/tmp/shots LEVELS=3 bash tests/lan/check_hud_four.sh
 N=4
 LEVELS=${LEVELS:-2 3 4}
 MENU_CHECKS=${MENU_CHECKS-1}

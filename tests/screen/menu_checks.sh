@@ -17,6 +17,15 @@ vbox() {
   local w=$(( $3 * 5 / 4 )) h=$(( $4 * 5 / 4 ))
   echo "${w}x${h}+$(( $(vx "$1") - w / 2 ))+$(( $(vy "$2") - h / 2 ))"
 }
+# A key for the game (press, or held KEY_HOLD seconds when set: a key let go
+# within one frame is never seen, and a held one still triggers once).
+key() {
+  if [ -n "${KEY_HOLD:-}" ]; then
+    xdotool keydown "$1"; sleep "$KEY_HOLD"; xdotool keyup "$1"; sleep 0.3
+  else
+    press "$1"
+  fi
+}
 vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
 vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
 # The levels animate things near the spawn places (the traps by the practice
@@ -53,10 +62,51 @@ expect_share() {  # what file vx vy vw vh fx min max
 PARK_X=300 PARK_Y=300
 settle() { sleep "${MENU_SETTLE:-0}"; }
 
+# on_main_page FILE: the picture shows the main page: labels on the top and
+# fourth buttons, which every other page covers with its panel and the
+# closed menu does not draw, and nothing between the buttons, where other
+# pages draw their own texts and pictures.
+on_main_page() {
+  local y
+  at_least "$(share "$1" 0 192 200 50 "$WHITE")" 0.004 && at_least "$(share "$1" 0 -63 200 50 "$WHITE")" 0.004 ||
+    return 1
+  for y in 150 65 -20; do below "$(share "$1" 0 $y 200 14 "$WHITE")" 0.002 || return 1; done
+}
+# look NAME: the picture NAME once the pointer has gone to its parking spot
+# and the game has drawn it there.
+look() { vmove $PARK_X $PARK_Y; settle; snap "$1"; }
+# to_main_page NAME: Escape until the main page shows (from the game or from
+# another page). A slow game gets a second look before another Escape, which
+# would close the main page again.
+to_main_page() {
+  local try
+  for try in 1 2 3 4; do
+    key Escape; sleep 0.6; look "$1"
+    on_main_page "$1" && return 0
+    sleep 2; look "$1"
+    on_main_page "$1" && return 0
+    echo "no main page after Escape (try $try)"
+  done
+  fail "Escape never showed the menu's main page"
+}
+# open_page NAME Y: the main button at height Y opens its page; a click the
+# game did not take (the main page still shows) is made again.
+open_page() {
+  local try
+  for try in 1 2 3; do
+    vclick 0 "$2"; look "$1"
+    on_main_page "$1" || return 0
+    sleep 2; look "$1"
+    on_main_page "$1" || return 0
+    echo "the button at y $2 did not leave the main page (try $try)"
+  done
+  fail "the main button at y $2 never opened its page"
+}
+
 check_menu_pages() {
   local work=${work:-$LAN_LOGS}
   local y
-  press Escape; sleep 0.6; vmove $PARK_X $PARK_Y; settle; snap page1
+  to_main_page page1
   for y in 192 107 22 -63 -148; do
     expect_share "main button at y $y shows its label" page1 0 $y 200 50 "$WHITE" 0.004 1
   done
@@ -64,41 +114,78 @@ check_menu_pages() {
     expect_share "nothing between the main buttons at y $y" page1 0 $y 200 14 "$WHITE" 0 0.002
   done
 
-  vclick 0 107; vmove $PARK_X $PARK_Y; settle; snap page2
+  open_page page2 107
   expect_share "the browser's next arrow" page2 150 -150 40 40 "$WHITE" 0.02 1
   expect_share "no previous arrow on the first picture" page2 -150 -150 40 40 "$WHITE" 0 0.005
   expect_share "the browser's OK" page2 0 -150 180 40 "$NAVY" 0.4 1
-  vclick 150 -150; vmove $PARK_X $PARK_Y; settle; snap page2b
+  # The previous arrow shows only from the second picture on: while it is
+  # missing the next arrow's click has not been taken, so it is made again.
+  local try
+  for try in 1 2 3; do
+    vclick 150 -150; look page2b
+    at_least "$(share page2b -150 -150 40 40 "$WHITE")" 0.02 && break
+    sleep 2; look page2b
+    at_least "$(share page2b -150 -150 40 40 "$WHITE")" 0.02 && break
+  done
   expect_share "the previous arrow from the second picture on" page2b -150 -150 40 40 "$WHITE" 0.02 1
-  press Escape; sleep 0.5
+  to_main_page page1b
 
-  vclick 0 22; vmove $PARK_X $PARK_Y; settle; snap page3
+  open_page page3 22
   expect_share "the fullscreen box" page3 130 150 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the quick-cast box" page3 130 -15 38 38 "r > 0.6 || g > 0.6" 0.05 1
   expect_share "the effects volume between its arrows" page3 135 97 60 24 "$LIGHT" 0.1 1
   expect_share "the music volume between its arrows" page3 135 41 60 24 "$LIGHT" 0.1 1
-  vclick 195 95; vmove $PARK_X $PARK_Y; settle; snap page3b
+  # The up arrow is clicked again only while the text has not changed.
   local d
-  d=$(convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
-      -composite -format '%[fx:mean]' info:)
+  for try in 1 2 3; do
+    vclick 195 95; look page3b
+    d=$(volume_change); at_least "$d" 0.01 && break
+    sleep 2; look page3b
+    d=$(volume_change); at_least "$d" 0.01 && break
+  done
   at_least "$d" 0.01 || fail "the effects volume text did not change with its up arrow ($d)"
   echo "ok: the effects volume follows its up arrow ($d)"
   vclick 65 95
-  press Escape; sleep 0.5
+  to_main_page page1c
 
-  vclick 0 -63; vmove $PARK_X $PARK_Y; settle; snap page4
+  open_page page4 -63
   expect_share "the sequence's Next over its first picture" page4 0 -150 180 40 "$NAVY" 0.4 1
-  press Escape; sleep 0.5
+  to_main_page page1d
 
-  vclick 0 -148; vmove $PARK_X $PARK_Y; settle; snap page5
+  open_page page5 -148
   expect_share "OK on the left" page5 -100 -150 180 40 "$NAVY" 0.4 1
   expect_share "Cancel on the right" page5 100 -150 180 40 "$NAVY" 0.4 1
   local ok cancel
   ok=$(share page5 -100 -150 180 40 "$WHITE"); cancel=$(share page5 100 -150 180 40 "$WHITE")
   below "$ok" "$cancel" || fail "the left button's label ($ok) is not the shorter OK beside Cancel ($cancel)"
   echo "ok: OK left, Cancel right ($ok < $cancel)"
-  vclick 100 -150  # Cancel
-  press Escape; sleep 0.5
+  # Cancel, again while the quit page still shows: on the main page the same
+  # spot is the quit button's.
+  for try in 1 2 3; do
+    vclick 100 -150; look page1e
+    on_main_page page1e && break
+    sleep 2; look page1e
+    on_main_page page1e && break
+  done
+  on_main_page page1e || fail "Cancel did not lead back to the main page"
+  close_menu
+}
+# volume_change: how much the effects volume's text differs between page3 and page3b.
+volume_change() {
+  convert "$work/page3.png" "$work/page3b.png" -crop "$(vbox 135 97 60 24)" +repage -compose difference \
+    -composite -format '%[fx:mean]' info:
+}
+# close_menu: Escape from the main page closes the menu, again while the
+# main page still shows.
+close_menu() {
+  local try
+  for try in 1 2 3; do
+    key Escape; sleep 0.6; look closed
+    on_main_page closed || return 0
+    sleep 2; look closed
+    on_main_page closed || return 0
+  done
+  fail "Escape never closed the menu"
 }
 
 # hero_at PICTURE SLOT: the name label of SLOT's colour above the world (not the
@@ -123,17 +210,19 @@ calm_picture() {
 # check_marker NAME KEY KIND RANGE: with the mouse at mx my and the hero at
 # hx hy, KEY arms a skill; what that changes from the calm picture must reach
 # as far as KIND and RANGE say (screen pixels: world units x zoom 0.7 x 1.25
-# from the hero for arrows; virtual units x 1.25 across the mouse for
-# circles, whose ring fills its frame; for none, nothing beyond 200 pixels).
+# from the hero for arrows, from the shaft's far end to past the head; virtual units x 1.25 across the mouse for
+# circles, whose ring fills its frame; for none, nothing beyond 200 pixels;
+# for nothing, no change at all above the HUD but the mouse cursor's).
 check_marker() {
   local work=${work:-$LAN_LOGS}
-  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy
-  press "$key"; sleep 0.6; snap "arm_$key"
-  convert "$work/arm_$key.png" "$work/arm_$key.ppm"
+  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try
   case $kind in
-    arrow) lo=$(( range * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
+    # At least the shaft's far end (0.875 R + 15 units): on pale ground, such
+    # as the desert's sand, the gold head differs too little to count.
+    arrow) lo=$(( (range * 875 / 1000 + 15) * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
+    nothing) lo=0; hi=0; from_x=$mx; from_y=$my ;;
   esac
   # Only the band of rows the markers can reach (the mouse stands on the
   # hero's row): texts that come and go elsewhere, such as a level's chat
@@ -141,11 +230,22 @@ check_marker() {
   local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
   (( top < 32 )) && top=32
   (( bottom > 660 )) && bottom=660
-  reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
-          "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
-  [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ] ||
-    fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
-  echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
+  [ "$kind" = nothing ] && top=32 bottom=660
+  # A slow game gets a second picture before the key is pressed once more
+  # (arming an armed key arms it again).
+  for try in 1 2 3 4 5; do
+    (( try % 2 )) && key "$key"
+    sleep 0.6; snap "arm_$key"
+    convert "$work/arm_$key.png" "$work/arm_$key.ppm"
+    reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
+            "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
+    if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
+      echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
+      return 0
+    fi
+    echo "  $name: the change reaches $reach pixels (try $try)"
+  done
+  fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
 }
 
 # A right click held on the hero's own spot ends an arming without a walk.
@@ -156,11 +256,23 @@ disarm() {
 # check_aim_markers CLASS SLOT: every skill of the class (quick cast off, level
 # 1 talents) that arms shows its marker; the skills that cast at once on
 # their key (Stomp, Protect, Rapid, Flames) are not pressed, since what they
-# do changes the picture. Ends with nothing armed.
+# do changes the picture. CLASS "locked" (the tutorial's start): none of the
+# four keys changes anything on the world's part of the picture.
+# Ends with nothing armed.
 check_aim_markers() {
   local work=${work:-$LAN_LOGS}
+  if [ "$1" = locked ]; then
+    # No name label shows where the tutorial writes its texts: the mouse
+    # stands in the world's middle, and nothing but it may change.
+    hx=490 hy=346 mx=640 my=346
+    xdotool mousemove $mx $my; sleep 0.6; calm_picture
+    for k in q w e r; do check_marker "locked key $k" $k nothing 0; done
+    return 0
+  fi
   snap calm; hero_at calm "$2"
-  mx=$((hx + 150)) my=$hy
+  # The mouse on the side with room for the longest arrow.
+  if (( hx > 640 )); then mx=$((hx - 150)); else mx=$((hx + 150)); fi
+  my=$hy
   xdotool mousemove $mx $my; sleep 0.6; calm_picture
   case $1 in
     0) check_marker Hook q arrow 450; check_marker Rush e arrow 350 ;;
@@ -169,7 +281,7 @@ check_aim_markers() {
     2) check_marker Pierce q arrow 600; check_marker Blast w circle 240; check_marker Jump e arrow 300 ;;
     3) check_marker Vortex q circle 300; check_marker "Chain Nova" r none 0
        disarm; xdotool mousemove $mx $my
-       press e; sleep 1.5; calm_picture  # the shield goes up; its orbs then aim
+       key e; sleep 0.5; calm_picture  # the shield goes up (for six seconds); its orbs then aim
        check_marker "Shield orbs" e arrow 500 ;;
   esac
   disarm
