@@ -71,8 +71,8 @@ def best_share(shot, pixels, cx, cy):
 def main(args):
     shot = read_ppm(args[0])
     sheets = [frames_of(os.path.join(args[1], s)) for s in SHEETS]
-    for spec in args[2:]:
-        slot, lx, ly = spec.split(':')
+    for label in args[2:]:
+        slot, lx, ly = label.split(':')
         cx, cy = int(round(float(lx))), int(round(float(ly) - 65 * SCALE))
         scores = [max(best_share(shot, f, cx, cy) for f in frames) for frames in sheets]
         best = max(range(4), key=lambda c: scores[c])
