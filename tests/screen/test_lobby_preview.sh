@@ -117,6 +117,29 @@ level_differs() {
   fail "class $1 row $2: level $3 stages as level 1 ($d, noise $noise)"
 }
 
+# rapid_targets: Rapid's level-3 staging against its level-1 pictures (the
+# staged one and the one past its cast), by the red share of the boxes around
+# the two targets that only level 3 stages. Up to three tries, as above.
+RED='r > 0.6 && g < 0.35 && b < 0.4'
+rapid_targets() {
+  local try point x y l1 l1c l3 least most
+  for try in 1 2 3; do
+    early 2 3 c2r3l3e
+    least=1 most=0
+    for point in -160,230 -80,75; do
+      x=$(( ${point%,*} * 3 / 4 )) y=$(( (${point#*,} + 12) * 3 / 4 ))
+      l1=$(share c2r3l1e.full "$x" "$y" 48 48 "$RED")
+      l1c=$(share c2r3l1.full "$x" "$y" 48 48 "$RED")
+      l3=$(share c2r3l3e.full "$x" "$y" 48 48 "$RED")
+      echo "class 2 row 3: red share at world ($point): level 1 $l1 (after the cast $l1c), level 3 $l3"
+      least=$(awk -v a="$least" -v b="$l3" 'BEGIN { print (b < a ? b : a) }')
+      most=$(awk -v a="$most" -v b="$l1" -v c="$l1c" 'BEGIN { m = a; if (b > m) m = b; if (c > m) m = c; print m }')
+    done
+    more_than "$least" 0.2 && more_than 0.05 "$most" && return 0
+  done
+  fail "class 2 row 3: level 3 stages no targets where level 1 has none (level 3 at least $least, level 1 at most $most)"
+}
+
 # Back to the Knight (the view keeps the class it was left at).
 vclick -450 100; vclick -450 100; vclick -450 100
 vmove $PARK_X $PARK_Y
@@ -124,10 +147,14 @@ raise 0 0; accept_and_reopen; level_differs 0 0 2          # Hook 2
 raise 0 0; accept_and_reopen; level_differs 0 0 3          # Hook 3
 raise 0 2; raise 0 2; accept_and_reopen; level_differs 0 2 3   # Rush 3
 vclick 88 100; vclick 88 100; vmove $PARK_X $PARK_Y
-# Rapid at level 3 (three targets for one) goes through plus and Accept but
-# is not compared: the Gunner's stream of shots makes two pictures of one
-# staging differ about as much (0.026-0.033) as the two levels do (0.04-0.06).
+# Rapid at level 3 stages two more practice targets, above and below the one
+# its shots aim at. The Gunner's stream of shots and the hit target's flashes
+# make whole pictures of one staging differ as much as the two levels do, but
+# neither is red: the added targets' red rings fill the boxes at their world
+# points (the rings' middle 12 units above a target's place; the preview's
+# world at zoom 0.75), where level 1 shows no red at all.
 raise 2 3; raise 2 3; accept_and_reopen
+rapid_targets
 vclick 88 100; vmove $PARK_X $PARK_Y
 raise 3 1; raise 3 1; raise 3 2; raise 3 2; accept_and_reopen
 level_differs 3 1 3                                        # Flames 3
