@@ -4,13 +4,13 @@
 # host's opening chat lines; the first gate opens on both games 3 s into the
 # game, not before. With the debug keys ("\TS quirk", Z puts the hero at the
 # mouse) both heroes go to the arena; its walls close on both, the Wolf comes
-# to the client reliably (acknowledged), stands in its den on both pictures
-# and howls on both before the first wave, whose enemies reach the client.
-# Both games stay clean under the sanitizers.
+# to the client reliably (acknowledged) and stands in its den on both
+# pictures; the first wave's enemies show on the client, and the Wolf has
+# howled on both a few seconds later. Both games stay clean under the
+# sanitizers.
 # Run by hand as root, under a script lane's lock (TS_BIN_DIR=build/test/bin,
-# KEEP_SHOTS=DIR keeps the pictures). Not registered yet: it has not yet been
-# seen to run through; its runs so far stopped at the gate pictures (shots
-# that took seconds each) and in the lobby, before the walk to the arena.
+# KEEP_SHOTS=DIR keeps the pictures); it takes about six minutes on a loaded
+# machine.
 set -uo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/lib.sh"
@@ -68,8 +68,12 @@ use "${wins[1]}"
 click 320 -248          # Start: the countdown runs five seconds
 sleep 8
 use "${wins[1]}"; press space
-use "${wins[2]}"; press space
+# Neither game clock runs before the client's SPACE goes down (the host's
+# waits for the client's ready heartbeat), and on a loaded machine xdotool
+# itself takes a while: the time is read before the key.
+use "${wins[2]}"
 space_at=$(now)
+press space
 
 # snap I NAME: game I's picture as NAME.ppm (quicker to write than PNG on a
 # loaded machine); with ON_TOP=1 game I is on the screen already.
@@ -129,19 +133,44 @@ echo "client: $opening light blue pixels in the chat"
 
 # The debug keys on both games: "\TS quirk" in the chat box, then the view
 # zoomed out (keypad 2 halves the zoom), so that a hop by Z goes far and the
-# arena's walls and the Wolf's den show on one picture.
-quirk() {
-  use "$1"
-  # The first key after the focus comes back may go to the window alone.
-  press Shift_L
-  press Return; sleep 0.2
-  press backslash
-  xdotool keydown Shift_L; sleep 0.3; press t; press s; xdotool keyup Shift_L; sleep 0.1
-  press space; type_slow quirk; press Return; sleep 0.3
-  press KP_2; sleep 0.5
+# arena's walls and the Wolf's den show on one picture. The chat takes one
+# key a frame and only a key that is new in its frame, and two sanitizer
+# games draw a few frames a second: each key is held for a quarter second
+# (a held key repeats after 0.3 s) and released for more than a frame
+# before the next goes down.
+chat_key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.35; }
+# In the debug mode the game writes "Mouse: x, y" in light grey at
+# back-buffer pixel (750, 200): light pixels in that box of game I's
+# picture, which at the start shows only the wall's dark stones there.
+debug_text() {
+  snap "$1" "debug$1"
+  convert "$LAN_LOGS/debug$1.ppm" -crop 280x30+928+279 +repage \
+    -fx '(r > 0.78 && g > 0.78 && b > 0.78) ? 1 : 0' -format '%[fx:round(mean*w*h)]' info:
 }
-quirk "${wins[1]}"
-quirk "${wins[2]}"
+# A line that lost a key is plain chat and toggles nothing, so it is typed
+# again while the text is missing.
+quirk() {
+  local plain shown try
+  plain=$(debug_text "$1")
+  for try in 1 2 3; do
+    use "${wins[$1]}"
+    # The first key after the focus comes back may go to the window alone.
+    chat_key Shift_L
+    chat_key Return
+    chat_key backslash
+    xdotool keydown Shift_L; sleep 0.35; chat_key t; chat_key s; xdotool keyup Shift_L; sleep 0.35
+    for k in space q u i r k Return; do chat_key "$k"; done
+    sleep 0.5
+    shown=$(debug_text "$1")
+    echo "game $1: debug text $shown light pixels (before $plain), try $try"
+    [ "$shown" -ge $((plain + 100)) ] && break
+  done
+  [ "$shown" -ge $((plain + 100)) ] || fail "game $1 shows no debug text after \\TS quirk"
+  use "${wins[$1]}"
+  chat_key KP_2; sleep 0.5
+}
+quirk 1
+quirk 2
 ZOOM=0.35
 
 # hop I X Y: game I's hero towards (X, Y) by Z, as far as its view reaches,
@@ -165,8 +194,9 @@ hop() {
   read -r px py <<<"$(pixel_of "$1" $to)"
   use "${wins[$1]}"
   xdotool mousemove "$px" "$py"; sleep 0.3
-  # The first key after the focus comes back may go to the window alone.
-  press z; press z
+  # The first key after the focus comes back may go to the window alone;
+  # a second Z would hop again from where the camera has moved meanwhile.
+  chat_key Shift_L; chat_key z
   echo "$to"
 }
 # walk I X Y: hops until game I's states put its hero at (X, Y). Each hop
@@ -216,25 +246,25 @@ walk_all 150 1 2 || fail "the heroes did not reach the arena (host $(state_of 1)
 sleep 2
 grep -qE "^$host $client spawn .* kind=5 " "$log" && fail "the Wolf came while the client was outside the arena"
 
-# Squares of the arena's entry (walls at x 11648..11840, y -1632..-1920),
-# of the Wolf's spot (13216, -1568) and of a point of the first wave.
-ENTRY="11700 -1700"; DEN="13216 -1540"; WAVE="12000 -1260"
-picture() {
-  snap "$1" "$2$1"
+# Squares of the arena's entry (walls at x 11648..11840, y -1632..-1920)
+# and of the Wolf's spot (13216, -1568). A picture is only taken at first;
+# its squares are cut later, when no enemy of the wave waits on them.
+ENTRY="11700 -1700"; DEN="13216 -1540"
+cut() {
   region_at "$2$1.ppm" "$1" $ENTRY "$2$1-entry.png"
   region_at "$2$1.ppm" "$1" $DEN "$2$1-den.png"
-  region_at "$2$1.ppm" "$1" $WAVE "$2$1-wave.png"
 }
-picture 1 before; picture 2 before
+snap 1 before1; cut 1 before
+snap 2 before2; cut 2 before
 quiet=$(chat_blue before2.ppm)
 echo "client: $quiet light blue pixels in the chat before the arena"
 [ "$opening" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host at the start ($opening, later $quiet)"
 
-# The client steps into the arena: the host closes it, sends the Wolf (the
-# first try of a reliable send goes out after a second) and howls 2.5 s
-# after its other enemies are gone, the client as soon as the Wolf is there.
-# So the pictures of the standing Wolf come at once; the client's camera
-# follows its short step in well under two seconds, to the hero.
+# The client steps into the arena: the host closes it (once the client's
+# next state shows the step, up to 2 s later), sends the Wolf (the first try
+# of a reliable send goes out a second after the call) and starts the first
+# wave 2.5 s after its other enemies are gone. The client's camera follows
+# its short step in well under two seconds, to the hero.
 read -r _ _ cvx cvy _ <<<"$(state_of 2)"
 hop 2 12000 -1750 >/dev/null
 step_at=$(now)
@@ -246,9 +276,28 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$wolf" ] || fail "the host sent no Wolf once both heroes were in the arena"
-picture 1 closed
 while awk -v t="$(since "$step_at")" 'BEGIN { exit !(t < 1.8) }'; do sleep 0.1; done
-picture 2 closed
+# The client's picture before the wave, the line count of the datagrams
+# telling whether the wave had come before it was taken.
+seen=$(wc -l <"$log")
+ON_TOP=1 snap 2 closed2
+snap 1 closed1
+
+# The first wave: four exploders at the arena's corners, then a slime and
+# two drainers; all run at the heroes at once (an exploder blows up within
+# a few seconds). Quick pictures of the client as soon as its first enemy
+# is sent.
+wave=""
+for _ in $(seq 150); do
+  wave=$(grep -n -m1 -E "^$host $client spawn .* kind=3 x=12000.0 y=-1260.0 " "$log")
+  [ -n "$wave" ] && break
+  sleep 0.1
+done
+[ -n "$wave" ] || fail "the host sent no first wave"
+[ "${wave%%:*}" -gt "$seen" ] || fail "the first wave came before the client's picture of the closed arena"
+xdotool windowraise "${wins[2]}"; sleep 0.2
+for k in 1 2 3 4; do ON_TOP=1 snap 2 "wave$k"; sleep 0.3; done
+
 echo "$wolf" | grep -qE " spawn ack=[1-9][0-9]* id=[0-9]+ kind=5 x=13216.0 y=-1568.0 affinity=[12]$" ||
   fail "the Wolf was not sent reliably to its spot: $wolf"
 wid=$(echo "$wolf" | sed -E 's/.* id=([0-9]+) .*/\1/')
@@ -260,6 +309,7 @@ echo "wolf: $wolf, acknowledged"
 
 # Walls and Wolf on both pictures; the client shows the arena's chat lines.
 for i in 1 2; do
+  cut "$i" closed
   walls=$(region_difference "before$i-entry.png" "closed$i-entry.png")
   den=$(region_difference "before$i-den.png" "closed$i-den.png")
   echo "game $i: entry changed $walls, den changed $den"
@@ -270,23 +320,27 @@ trapped=$(chat_blue closed2.ppm)
 echo "client: $trapped light blue pixels in the chat once trapped"
 [ "$trapped" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host in the arena ($trapped, before $quiet)"
 
-# The first wave: the host spawns it as its Wolf's howl starts; the
-# client's enemies come from those messages.
-wave=""
-for _ in $(seq 150); do
-  wave=$(grep -E "^$host $client spawn .* kind=3 x=12000.0 y=-1260.0 " "$log" | head -1)
-  [ -n "$wave" ] && break
-  sleep 0.1
+# The wave on the client: squares of the arena floor, away from both heroes
+# (12000 and 12600, y -1750) and the den, that changed clearly on one of the
+# quick pictures against the picture before the wave.
+FLOOR="11990,-1290 12220,-1290 12450,-1290 12680,-1290 12910,-1290
+  12220,-1520 12450,-1520 12910,-1520 12220,-1750 12910,-1750
+  12220,-1980 12450,-1980 12910,-1980
+  11990,-2210 12220,-2210 12450,-2210 12680,-2210 12910,-2210"
+best=0; where=""
+for p in $FLOOR; do
+  region_at closed2.ppm 2 ${p%,*} ${p#*,} q.png
+  for k in 1 2 3 4; do
+    region_at "wave$k.ppm" 2 ${p%,*} ${p#*,} m.png
+    d=$(region_difference q.png m.png)
+    awk -v d="$d" -v b="$best" 'BEGIN { exit !(d > b) }' && { best=$d; where="$p on picture $k"; }
+  done
 done
-[ -n "$wave" ] || fail "the host sent no first wave"
-sleep 0.5
-picture 2 wave
-moved=$(region_difference before2-wave.png wave2-wave.png)
-echo "client: first wave point changed $moved"
-awk -v d="$moved" 'BEGIN { exit !(d > 0.05) }' || fail "the first wave does not show on the client"
+echo "client: the wave changed the floor by $best at $where"
+awk -v d="$best" 'BEGIN { exit !(d > 0.08) }' || fail "the first wave does not show on the client"
 # A howl ends on its last frame, which the standing Wolf keeps.
 sleep 4
-picture 1 howled; picture 2 howled
+for i in 1 2; do snap "$i" "howled$i"; cut "$i" howled; done
 for i in 1 2; do
   still=$(region_difference "closed$i-den.png" "howled$i-den.png")
   echo "game $i: Wolf changed $still since it came"
