@@ -9,15 +9,7 @@ source "$here/game_ui.sh"
 source "$here/ingame_lib.sh"
 set +e
 
-ui_require
-lan_setup "$N"
-ui_start_x
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/shot*.png "$KEEP_SHOTS/" 2>/dev/null
-  exit 1
-}
+ingame_setup "$N"
 
 start_n_games "$N"
 into_game "$N"

@@ -148,3 +148,30 @@ close_games() {
     [ $code -eq 0 ] || fail "game $i ended with $code"
   done
 }
+
+# ingame_setup COUNT [TOOL...]: what a test of real games does first: the
+# checks of ui_require, COUNT namespaces and the Xvfb.
+ingame_setup() {
+  local count=$1
+  shift
+  ui_require "$@"
+  lan_setup "$count"
+  ui_start_x
+}
+# fail MESSAGE: prints it, keeps the pictures in $KEEP_SHOTS when that names
+# a folder, and ends the test with 1 (a test may define its own after this).
+fail() {
+  echo "FAIL: $*"
+  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/*.p[np][gm] "$KEEP_SHOTS/" 2>/dev/null
+  exit 1
+}
+# sanitizer_clean COUNT: fails on the first sanitizer report in the logs of
+# games 1 to COUNT.
+sanitizer_clean() {
+  local i
+  for i in $(seq 1 "$1"); do
+    grep -qE "ERROR: AddressSanitizer|runtime error" "$LAN_LOGS/g$i.log" &&
+      fail "game $i: $(grep -m1 -E 'ERROR|runtime error' "$LAN_LOGS/g$i.log")"
+  done
+  return 0
+}

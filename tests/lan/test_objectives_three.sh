@@ -11,16 +11,8 @@ source "$here/game_ui.sh"
 source "$here/ingame_lib.sh"
 set +e
 
-ui_require
 [ -x "$LAN_BIN/lanpeer" ] || lan_skip "$LAN_BIN/lanpeer is not built"
-lan_setup 3
-ui_start_x
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/*.png "$KEEP_SHOTS/" 2>/dev/null
-  exit 1
-}
+ingame_setup 3
 
 # The room at level number 3: one step of the level arrow.
 host_crystals() {
@@ -132,9 +124,6 @@ grep -q "objective id=5 active text=Summon the Keeper" "$LAN_LOGS/peer.log" ||
 grep -q "objective id=77" "$LAN_LOGS/peer.log" && fail "the peer showed an id its list does not have"
 
 close_games 2
-for i in 1 2; do
-  grep -qE "ERROR: AddressSanitizer|runtime error" "$LAN_LOGS/g$i.log" &&
-    fail "game $i: $(grep -m1 -E 'ERROR|runtime error' "$LAN_LOGS/g$i.log")"
-done
+sanitizer_clean 2
 [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/*.png "$KEEP_SHOTS/" 2>/dev/null
 echo "PASS: another room's and an unknown activation open nothing; the third player's objective 5 shows on both games"
