@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Three real games on level 2, each in its own namespace under one Xvfb. The
-# host makes the two target boards at the start, BLACK and WHITE, sends each
-# reliably to both clients, who acknowledge them, and keeps sending their
-# syncs with the health of a three-player board (1500 x 0.88 = 1320); both
-# boards show on every screen. Then the second client (a Gunner) takes the
+# host's two target boards, BLACK and WHITE (their messages:
+# test_enemies_boards.sh), show on every screen. Then the second client (a Gunner) takes the
 # bar to BLACK with its Blast; its basic attacks on the WHITE board leave
 # the board's health in the host's syncs at 1320 while the host's bar rises
 # with each hit; once the bar is on the WHITE side the hits lower it, and the
@@ -21,16 +19,6 @@ sleep 3
 read -r white wx wy <<<"$(board_of 2)"
 read -r black bx by <<<"$(board_of 1)"
 [ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
-for id in "$black" "$white"; do
-  for c in 2 3; do
-    taken_reliably "$(lan_ip "$c")" spawn "$id" || fail "board $id (above)"
-  done
-  syncs=$(grep -cE "^$host [0-9.]+ sync id=$id state=[0-9]+ health=1320.0 " "$log")
-  [ "$syncs" -ge 10 ] || fail "board $id: $syncs syncs with health 1320 ($(grep "sync id=$id " "$log" | head -3))"
-  if grep -E "^$host [0-9.]+ sync id=$id " "$log" | grep -qv "health=1320.0 "; then
-    fail "board $id: a sync with other health before the fight: $(grep "sync id=$id " "$log" | grep -v 'health=1320.0 ' | head -3)"
-  fi
-done
 
 # The fighter (game 3, slot 2, a Gunner) walks to 70 units east of the WHITE board.
 fighter=3
