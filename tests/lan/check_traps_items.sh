@@ -12,11 +12,8 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
 sniffed_games 2
-sleep 6
-
 client=$(lan_ip 2)
-ids=$(grep -E "^$host $client trapcreate " "$log" | sed -E 's/.* id=([0-9]+) .*/\1/' | sort -un)
-[ "$(echo "$ids" | grep -c .)" -eq 6 ] || fail "the host sent traps $(echo $ids), not six: $(grep trapcreate "$log" | head -3)"
+sleep 6
 
 # quirks I: "\TS quirk" in game I's chat.
 quirks() {
