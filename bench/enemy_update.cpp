@@ -8,22 +8,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-#include "combat/Casting.h"
 #include "combat/Collision.h"
 #include "combat/EnemyManager.h"
 #include "combat/Projectile.h"
 #include "engine/Random.h"
-#include "engine/Sprite.h"
-#include "engine/VisualEffects.h"
-#include "levels/LevelFile.h"
-#include "net/PlayerSlots.h"
-#include "world/Environment.h"
-#include "world/Hooks.h"
 #include "world/Human.h"
-#include "world/NavGrid.h"
+#include "HostWorld.h"
 
 namespace {
 
@@ -32,58 +23,12 @@ constexpr int kLevel = 2;
 const int kMixedKinds[] = {EnemySlime, EnemyBigSlime, EnemySmallSlime, EnemyHatchling,
                            EnemyBurrower, EnemyExploder, EnemyDrainer};
 
-struct World {
-    std::unique_ptr<Environment> environment;
-    std::unique_ptr<Human> controlled;
-    std::vector<std::unique_ptr<Human>> heroes;  // by slot; slot 0 is this host's, hidden
-};
-World* world = nullptr;
-
-bool setUp() {
-    initSpritePool();
-    buildAnimationTable();
-    initEffectPools();
-    world = new World;
-    world->environment = std::make_unique<Environment>(-1024.0f, 2048.0f, -768.0f);
-    LevelFile(world->environment.get()).load(kLevel, true);
-    if (world->environment->obstacles.empty()) return false;
-    buildNavGrid(*world->environment);
-
-    RoomState& room = roomState();
-    room.localSlot = 0;
-    for (int slot = 0; slot < 4; ++slot) occupySlot(slot, "10.0.0." + std::to_string(slot + 1));
-    const Vec2 spawn = world->environment->getPlayerSpawn();
-    world->controlled = std::make_unique<Human>(true, Knight);
-    for (int slot = 0; slot < 4; ++slot) {
-        world->heroes.push_back(std::make_unique<Human>(false, slot));
-        Human& h = *world->heroes.back();
-        h.sprite->x = spawn.x + (slot % 2 ? 60.0f : -60.0f);
-        h.sprite->y = spawn.y + (slot / 2 ? 60.0f : -60.0f);
-        h.sprite->active = slot != 0;
-    }
-    world->controlled->sprite->x = world->heroes[0]->getX();
-    world->controlled->sprite->y = world->heroes[0]->getY();
-
-    auto& h = worldHooks();
-    h.localSlot = [] { return 0; };
-    h.usedSlotCount = [] { return 4; };
-    h.environment = [] { return world->environment.get(); };
-    h.controlledHero = [] { return world->controlled.get(); };
-    h.worldHeroes = [] {
-        std::vector<Human*> list;
-        for (auto& hero : world->heroes) list.push_back(hero.get());
-        return list;
-    };
-    h.sendToPeers = [](const GamePacket&) {};
-    installCastingHooks();
-    initEnemies();
-    return true;
-}
+bool setUp() { return setUpHostWorld(kLevel, 60.0f, 60.0f); }
 
 // Keeps `count` enemies standing in a ring around the heroes and the heroes
 // on their feet, outside the timing.
 void topUp(size_t count) {
-    const Vec2 centre = world->environment->getPlayerSpawn();
+    const Vec2 centre = hostWorld->environment->getPlayerSpawn();
     int k = static_cast<int>(enemyList().size());
     while (enemyList().size() < count) {
         const float angle = static_cast<float>(k) * 0.61f;
@@ -91,16 +36,11 @@ void topUp(size_t count) {
         spawnEnemy(kMixedKinds[k % 7], 1 + k % 2, centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
         ++k;
     }
-    auto heal = [](Human& hero) {
-        hero.crippled = 0;
-        hero.hp = hero.maxHP;
-    };
-    heal(*world->controlled);
-    for (auto& hero : world->heroes) heal(*hero);
+    healHostHeroes();
 }
 
 void BM_EnemyFrame(benchmark::State& state) {
-    if (!world) {
+    if (!hostWorld) {
         state.SkipWithError("no generated level");
         return;
     }
@@ -130,18 +70,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!setUp()) {
         std::fprintf(stderr, "set-up failed: the generated level %d is needed\n", kLevel);
-        delete world;
-        world = nullptr;
+        tearDownHostWorld(false);
     }
     benchmark::RunSpecifiedBenchmarks();
-    if (world) {
-        clearEnemies();
-        projectileState().reset();
-        delete world;
-        world = nullptr;
-        freeEffectPools();
-        destroySpritePool();
-    }
+    if (hostWorld) tearDownHostWorld(true);
     benchmark::Shutdown();
     return 0;
 }

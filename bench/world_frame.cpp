@@ -10,26 +10,19 @@
 
 #include <cstdio>
 #include <limits>
-#include <memory>
-#include <vector>
 
-#include "combat/Casting.h"
 #include "combat/Collision.h"
 #include "combat/EnemyManager.h"
 #include "combat/Projectile.h"
 #include "combat/SkillExecutor.h"
 #include "engine/Random.h"
-#include "engine/Sprite.h"
 #include "engine/VisualEffects.h"
 #include "game/GameWorld.h"
 #include "levels/LevelEvents.h"
-#include "levels/LevelFile.h"
 #include "levels/WaveLevel.h"
-#include "net/PlayerSlots.h"
-#include "world/Environment.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
-#include "world/NavGrid.h"
+#include "HostWorld.h"
 
 namespace {
 
@@ -37,65 +30,21 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBusiestWave = 14;
 constexpr int kShotEvery = 30;  // frames
 
-struct World {
-    std::unique_ptr<Environment> environment;
-    std::unique_ptr<Human> controlled;
-    std::vector<std::unique_ptr<Human>> heroes;  // by slot; slot 0 is this host's, hidden
-};
-World* world = nullptr;
-
-Human* shooter(int slot) { return slot == 0 ? world->controlled.get() : world->heroes[slot].get(); }
+Human* shooter(int slot) { return slot == 0 ? hostWorld->controlled.get() : hostWorld->heroes[slot].get(); }
 
 bool setUp() {
-    initSpritePool();
-    buildAnimationTable();
-    initEffectPools();
-    world = new World;
-    world->environment = std::make_unique<Environment>(-1024.0f, 2048.0f, -768.0f);
-    LevelFile(world->environment.get()).load(kWaveLevelId, true);
-    if (world->environment->obstacles.empty()) return false;
-    buildNavGrid(*world->environment);
-
-    RoomState& room = roomState();
-    room.localSlot = 0;
-    for (int slot = 0; slot < 4; ++slot) occupySlot(slot, "10.0.0." + std::to_string(slot + 1));
-    const Vec2 spawn = world->environment->getPlayerSpawn();
-    world->controlled = std::make_unique<Human>(true, Knight);
-    for (int slot = 0; slot < 4; ++slot) {
-        world->heroes.push_back(std::make_unique<Human>(false, slot));
-        Human& h = *world->heroes.back();
-        h.sprite->x = spawn.x + (slot % 2 ? 50.0f : -50.0f);
-        h.sprite->y = spawn.y + (slot / 2 ? -50.0f : 50.0f);
-        h.sprite->active = slot != 0;
-    }
-    world->controlled->sprite->x = world->heroes[0]->getX();
-    world->controlled->sprite->y = world->heroes[0]->getY();
-
+    if (!setUpHostWorld(kWaveLevelId, 50.0f, -50.0f)) return false;
     GameWorld& game = gameWorld();
-    game.environment = world->environment.get();
-    game.heroes = &world->heroes;
-    game.localHero = world->controlled.get();
+    game.environment = hostWorld->environment.get();
+    game.heroes = &hostWorld->heroes;
+    game.localHero = hostWorld->controlled.get();
     game.levelId = kWaveLevelId;
-
-    auto& h = worldHooks();
-    h.localSlot = [] { return 0; };
-    h.usedSlotCount = [] { return 4; };
-    h.environment = [] { return world->environment.get(); };
-    h.controlledHero = [] { return world->controlled.get(); };
-    h.worldHeroes = [] {
-        std::vector<Human*> list;
-        for (auto& hero : world->heroes) list.push_back(hero.get());
-        return list;
-    };
-    h.playerIndexOf = [](const LivingThings* living) {
-        if (living == world->controlled.get()) return 0;
+    worldHooks().playerIndexOf = [](const LivingThings* living) {
+        if (living == hostWorld->controlled.get()) return 0;
         for (int slot = 1; slot < 4; ++slot)
-            if (living == world->heroes[slot].get()) return slot;
+            if (living == hostWorld->heroes[slot].get()) return slot;
         return -1;
     };
-    h.sendToPeers = [](const GamePacket&) {};
-    installCastingHooks();
-    initEnemies();
     return true;
 }
 
@@ -108,12 +57,7 @@ void topUp() {
         const WaveEnemy& e = wave[i];
         spawnEnemy(e.kind, e.affinity, e.x, e.y);
     }
-    auto heal = [](Human& hero) {
-        hero.crippled = 0;
-        hero.hp = hero.maxHP;
-    };
-    heal(*world->controlled);
-    for (auto& hero : world->heroes) heal(*hero);
+    healHostHeroes();
 }
 
 // Each hero's basic attack at the nearest living enemy.
@@ -134,7 +78,7 @@ void shoot() {
 }
 
 void BM_WaveFourteenFrame(benchmark::State& state) {
-    if (!world) {
+    if (!hostWorld) {
         state.SkipWithError("no generated level");
         return;
     }
@@ -156,8 +100,8 @@ void BM_WaveFourteenFrame(benchmark::State& state) {
         if (frame++ % kShotEvery == 0) shoot();
         projectiles += static_cast<double>(projectileList().size());
         state.ResumeTiming();
-        world->controlled->update(kFrame);
-        for (auto& hero : world->heroes) hero->update(kFrame);
+        hostWorld->controlled->update(kFrame);
+        for (auto& hero : hostWorld->heroes) hero->update(kFrame);
         checkCollisions();
         updateLevelEvents(kFrame);
         updateEnemies(kFrame);
@@ -179,19 +123,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!setUp()) {
         std::fprintf(stderr, "set-up failed: the generated level %d is needed\n", kWaveLevelId);
-        delete world;
-        world = nullptr;
+        tearDownHostWorld(false);
     }
     benchmark::RunSpecifiedBenchmarks();
-    if (world) {
+    if (hostWorld) {
         clearLevelEvents();
-        clearEnemies();
-        projectileState().reset();
         gameWorld().clearGame();
-        delete world;
-        world = nullptr;
-        freeEffectPools();
-        destroySpritePool();
+        tearDownHostWorld(true);
     }
     benchmark::Shutdown();
     return 0;

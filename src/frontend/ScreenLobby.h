@@ -101,6 +101,7 @@ public:
     AnimatedSprite* classTitle = nullptr;
     AnimatedSprite* customizeBackdrop = nullptr;
     AnimatedSprite* tooltipPanel = nullptr;
+    AnimatedSprite* descriptionPanel = nullptr;  // the class's text, while the portrait is hovered
     std::array<AnimatedSprite*, 16> skillIcons{};  // class * 4 + row
     std::array<std::unique_ptr<Button>, 4> skillRows, minusButtons, plusButtons;
     int hoveredRow = -1;  // the edited class's row under the pointer, -1 none

@@ -7,6 +7,7 @@
 #include "combat/TalentState.h"
 #include "combat/TalentTooltips.h"
 #include "engine/InputState.h"
+#include "frontend/ClassDescription.h"
 #include "engine/ScreenDraw.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteDraw.h"
@@ -27,6 +28,11 @@ constexpr float kIconIdleAlpha = static_cast<float>(0xBB) / 255.0f;
 constexpr float kTooltipX = 330.0f;
 constexpr float kTooltipScaleX = 0.75f;
 constexpr float kTooltipScalePerBreak = 0.09f;
+constexpr float kPortraitX = -242.0f, kPortraitY = 94.0f;  // 128 x 160
+constexpr float kDescriptionX = -242.0f, kDescriptionY = 105.0f;
+constexpr float kDescriptionScaleX = 1.2f, kDescriptionScaleY = 0.9f;
+constexpr int kDescriptionFont = 5;
+constexpr int kDescriptionLineStep = 17;
 
 float iconY(int row) { return 235.0f - 61.0f * static_cast<float>(row); }
 float buttonY(int row) { return 237.0f - 61.0f * static_cast<float>(row); }
@@ -69,6 +75,11 @@ void ScreenLobby::buildCustomizeWidgets() {
     classTitle = takeSprite(66, 256, 64, 0, -330, 280, 0.8f, 25);
     customizeBackdrop = takeSprite(35, 1024, 512, 2, 0, 140, 0.95f, 16);
     tooltipPanel = takeSprite(28, 512, 256, 1, kTooltipX, 0, 1, 25);
+    descriptionPanel = takeSprite(28, 512, 256, 1, kDescriptionX, kDescriptionY, 1, 121);
+    if (descriptionPanel) {
+        descriptionPanel->scaleX = kDescriptionScaleX;
+        descriptionPanel->scaleY = kDescriptionScaleY;
+    }
     for (int k = 0; k < 16; ++k)
         skillIcons[k] = takeSprite(47, 64, 64, k, kIconX, iconY(k % 4), kIconHoverScale, 17);
     for (int row = 0; row < 4; ++row) {
@@ -82,16 +93,17 @@ void ScreenLobby::buildCustomizeWidgets() {
 }
 
 void ScreenLobby::releaseCustomizeWidgets() {
-    for (AnimatedSprite* s : {classPortrait, classTitle, customizeBackdrop, tooltipPanel})
+    for (AnimatedSprite* s : {classPortrait, classTitle, customizeBackdrop, tooltipPanel, descriptionPanel})
         if (s) releaseSprite(s);
     for (AnimatedSprite*& s : skillIcons)
         if (s) releaseSprite(s);
-    classPortrait = classTitle = customizeBackdrop = tooltipPanel = nullptr;
+    classPortrait = classTitle = customizeBackdrop = tooltipPanel = descriptionPanel = nullptr;
     skillIcons.fill(nullptr);
 }
 
 void ScreenLobby::hideCustomizeWidgets() {
-    for (AnimatedSprite* s : {classPortrait, classTitle, customizeBackdrop, tooltipPanel}) show(s, false);
+    for (AnimatedSprite* s : {classPortrait, classTitle, customizeBackdrop, tooltipPanel, descriptionPanel})
+        show(s, false);
     for (AnimatedSprite* s : skillIcons) show(s, false);
     for (int row = 0; row < 4; ++row)
         for (Button* b : {skillRows[row].get(), minusButtons[row].get(), plusButtons[row].get()})
@@ -217,9 +229,12 @@ void ScreenLobby::updateCustomizeView(float dt) {
     }
     if (preview) preview->updateSkillPreview(dt, editedClass, hoveredRow);
 
+    const Vec2 mouse = inputState().mouseScreenPos;
+    show(descriptionPanel,
+         std::fabs(mouse.x - kPortraitX) < 64.0f && std::fabs(mouse.y - kPortraitY) < 80.0f);
+
     // The tooltip of the icon under the pointer; a talent without text shows none.
     tooltipRow = -1;
-    const Vec2 mouse = inputState().mouseScreenPos;
     for (int row = 0; row < 4; ++row) {
         const AnimatedSprite* icon = skillIcons[editedClass * 4 + row];
         if (!icon || !icon->active) continue;
@@ -255,6 +270,17 @@ void ScreenLobby::drawCustomizeTexts() {
     number(edited.points[editedClass], 394);
     for (int row = 0; row < 4; ++row)
         number(edited.levels[editedClass * 4 + row], static_cast<int>(384.0f - iconY(row)));
+
+    if (descriptionPanel && descriptionPanel->active) {
+        // Inside the panel's part on the screen, from its top edge down.
+        const int left = 24;
+        const int right = static_cast<int>(512.0f + kDescriptionX + 256.0f * kDescriptionScaleX) - 24;
+        int y = static_cast<int>(384.0f - kDescriptionY - 128.0f * kDescriptionScaleY) + 16;
+        for (const std::string& line : wrapText(kDescriptionFont, classDescription(editedClass), right - left)) {
+            drawScreenText(kDescriptionFont, line, left, y, 0xFFFFFFFFu, kTextLeftMiddle);
+            y += kDescriptionLineStep;
+        }
+    }
 
     if (!panel) return;
     const std::string& tip = skillTooltip(editedClass * 4 + tooltipRow);

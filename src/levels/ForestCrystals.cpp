@@ -234,7 +234,10 @@ bool keeperAltarFilled(float dt) {
     for (size_t i = 0; i < items.size(); ++i) {
         Item& item = *items[i];
         const int value = shardValue(item.kind);
-        if (value == 0 || item.taken || !boxOverlapsCircle(item, *altar)) continue;
+        // A shard lying wholly inside the altar's box touches none of its
+        // edges: it is on the altar all the same, else one dropped there is lost.
+        const bool onAltar = boxOverlapsCircle(item, *altar) || pointInObjectBox(item.getPosition(), *altar);
+        if (value == 0 || item.taken || !onAltar) continue;
         item.sprite->shader = 3;
         item.sprite->alpha -= 0.5f * dt;
         if (item.sprite->alpha > 0.0f) continue;

@@ -147,9 +147,10 @@ void TriggerObject::addSpawn(Vec2 position, int kind, bool withSprites_, float d
     entry.remaining = delay;
     entry.affinity = affinity;
     entry.dropItem = dropItem;
-    if (withSprites_) {
-        entry.kindSprite = createSpawnSprite(position, kind);
-        if (!entry.kindSprite) return;
+    // A kind without an editor picture keeps its entry, only unseen: the
+    // editor's next save must not lose what the level holds.
+    if (withSprites_) entry.kindSprite = createSpawnSprite(position, kind);
+    if (entry.kindSprite) {
         entry.x = entry.kindSprite->x;
         entry.y = entry.kindSprite->y;
         entry.kindSprite->layer = 25;

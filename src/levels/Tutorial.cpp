@@ -165,9 +165,12 @@ StepEnd blinkingSpaceStep(float dt, bool orElse = false) {
     return end;
 }
 
+// A lone player has nobody to click the tombstone: a fall is undone at once.
 void hpFloor(float floor) {
     Human* h = hero();
-    if (h && (h->crippled || h->hp < floor)) h->setHP(floor);
+    if (!h || !(h->crippled || h->hp < floor)) return;
+    if (h->crippled) h->completeRevive();
+    h->setHP(floor);
 }
 
 bool noEnemyOfKind(int kind) { return firstEnemyOfKind(kind) == nullptr; }

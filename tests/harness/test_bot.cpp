@@ -1,6 +1,6 @@
 // The harness bot's own moves on a quiet level, each through the input only:
 // it walks to an item and picks it up, drinks when hurt, and turns the bar
-// towards an enemy it cannot hurt yet.
+// towards an enemy it cannot hurt yet, and the boss first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,30 @@ TEST(Bot, TurnsTheBarTowardsTheColourOfAnEnemyItCannotHurt) {
         EXPECT_TRUE(bot.playUntil(
             [&] { return black ? barState().balanceValue <= 49.5f : barState().balanceValue >= 50.5f; }, 3 * 60));
         EXPECT_GT(bot.counts.skills, 0);
+    }
+}
+
+TEST(Bot, FightsABossBeforeTheSlimesOfTheOtherColourAroundIt) {
+    // A Wolf howls for more slimes only while few live: the bar follows the
+    // boss and the slimes are left standing.
+    for (int kind : {static_cast<int>(EnemyWolf), static_cast<int>(EnemyGiantSlime)}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        GameHarness h;
+        ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Healer)));
+        const Vec2 me = h.game()->localHero->getPosition();
+        Enemy* chief = spawnEnemy(kind, AffinityWhite, me.x + 280, me.y);
+        Enemy* a = spawnEnemy(EnemySlime, AffinityBlack, me.x - 150, me.y);
+        Enemy* b = spawnEnemy(EnemySlime, AffinityBlack, me.x, me.y + 150);
+        ASSERT_TRUE(chief && a && b);
+        const int chiefId = chief->networkId, aId = a->networkId, bId = b->networkId;
+        Bot bot(h, BotStyle{false, true, true, false, false});
+        bot.playUntil([] { return false; }, 6 * 60);
+        chief = findEnemy(chiefId), a = findEnemy(aId), b = findEnemy(bId);
+        ASSERT_TRUE(chief && a && b);
+        EXPECT_LT(chief->hp, chief->maxHP);
+        EXPECT_EQ(a->hp, a->maxHP);
+        EXPECT_EQ(b->hp, b->maxHP);
+        EXPECT_GE(barState().balanceValue, 50.5f);
     }
 }
 

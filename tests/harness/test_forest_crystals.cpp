@@ -15,6 +15,7 @@
 #include "combat/EnemyManager.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
+#include "game/Inventory.h"
 #include "game/Item.h"
 #include "game/ScreenMainGame.h"
 #include "harness/lib/GameHarness.h"
@@ -185,6 +186,19 @@ TEST_F(ForestCrystals, TheAltarSummonsAtAShardValueOfThree) {
         EXPECT_EQ(forestCrystalsState().keeperSummoned, c.summons);
         EXPECT_EQ(keeperInList() != nullptr, c.summons);
     }
+}
+
+TEST_F(ForestCrystals, AShardCarriedOntoTheAltarOffItsCentreIsTaken) {
+    GameHarness game;
+    ASSERT_TRUE(game.enterLevel(kForestCrystalsLevelId, room(1)));
+    Human& carrier = *game.game()->localHero;
+    Self::Inventory::addToInventory(SpawnerShard_THREE);
+    // Near enough to drop it, yet the shard lies inside the box, clear of its
+    // edges and of its centre.
+    moveHero(carrier, kAltarX + 40.0f, kAltarY + 30.0f);
+    game.play(240);
+    EXPECT_EQ(forestCrystalsState().keeperShardValue, 3);
+    EXPECT_TRUE(forestCrystalsState().keeperSummoned);
 }
 
 TEST_F(ForestCrystals, AKeeperKilledWithAHeroOutsideStillWinsWithTheVictoryPanel) {

@@ -262,6 +262,24 @@ void pressSpaceAfterWait(Hands& hands, int step) {
     hands.tap(vk::Space);
 }
 
+// The hit-point floor: a low hero is lifted to it, and a fall to 0 (the hero
+// crippled by its own cast, as an enemy's blow would) is undone the same frame.
+void expectFloorLifts(Hands& hands, float floor, int step) {
+    Human& h = hero();
+    h.setHP(1.0f);
+    hands.frame();
+    EXPECT_GE(h.getHP(), floor) << "step " << step;
+    const int revived = h.timesRevived;
+    h.setHP(0.0f);
+    // A cripple cast made while the hero casts waits for the cast to end.
+    for (int f = 0; f < 30 && h.timesRevived == revived; ++f) hands.frame();
+    EXPECT_EQ(h.crippled, 0) << "step " << step;
+    EXPECT_EQ(h.timesRevived, revived + 1) << "the fall happened, step " << step;
+    EXPECT_FLOAT_EQ(h.sprite->alpha, 1.0f) << "the hero shows again, step " << step;
+    EXPECT_GE(h.getHP(), floor) << "step " << step;
+    EXPECT_EQ(tut().tutorialStep, step);
+}
+
 bool leaveByEndPanel(GameHarness& h);
 void expectTutorialGone();
 
@@ -281,6 +299,7 @@ TEST_F(TutorialWalk, TwentyTwoStepsFromTheMenuToThePortalAndBack) {
     Hands hands(h);
     Human& knight = hero();
     EXPECT_EQ(knight.heroClass, Knight);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(hudState().skillPictures[static_cast<size_t>(k)]->frame, k) << "HUD icon " << k;
     EXPECT_EQ(gameWorld().levelId, kTutorialLevelId);
 
     // Step 1 came with the first update.
@@ -466,10 +485,7 @@ TEST_F(TutorialWalk, TwentyTwoStepsFromTheMenuToThePortalAndBack) {
     EXPECT_FLOAT_EQ(enemyList().front()->maxHP, 400.0f);
     EXPECT_FLOAT_EQ(enemyList().front()->hp, 400.0f);
     expectTextAfterRegrowth(h, hands, text(16), 16);
-    // The floor: hit points never stay below 500.
-    knight.setHP(10.0f);
-    hands.frame();
-    EXPECT_GE(knight.hp, 500.0f);
+    expectFloorLifts(hands, 500.0f, 16);
     ASSERT_TRUE(fightUntil(hands, [] { return tut().tutorialStep == 17; }));
 
     // 17: text 16 again; the WHITE slime carries the potion.
@@ -477,6 +493,7 @@ TEST_F(TutorialWalk, TwentyTwoStepsFromTheMenuToThePortalAndBack) {
     ASSERT_EQ(enemyList().size(), 1u);
     EXPECT_EQ(enemyList().front()->affinity, AffinityWhite);
     EXPECT_EQ(enemyList().front()->dropItem, POTION);
+    expectFloorLifts(hands, 500.0f, 17);
     ASSERT_TRUE(fightUntil(hands, [] { return tut().tutorialStep == 18; }));
 
     // 18: pick the potion up: hit points become maximum - 300.
@@ -515,17 +532,26 @@ TEST_F(TutorialWalk, TwentyTwoStepsFromTheMenuToThePortalAndBack) {
     // 21: gate 2 closes; three slimes of 420 with half their damage; floor 100.
     EXPECT_FALSE(cellFree({1664, -352}));
     ASSERT_EQ(enemyList().size(), 3u);
-    const int affinities[] = {AffinityBlack, AffinityWhite, AffinityWhite};
+    const struct {
+        int affinity;
+        Vec2 at;
+    } slimes[] = {{AffinityBlack, {2582, -288}}, {AffinityWhite, {2532, -328}}, {AffinityWhite, {2532, -288}}};
+    float kindDamage = 0.0f;
+    {
+        const Enemy probe(0, 0.0f, 0.0f, EnemySlime, AffinityBlack);
+        kindDamage = probe.baseDamage;
+    }
     for (size_t i = 0; i < 3; ++i) {
         const Enemy& e = *enemyList()[i];
         EXPECT_EQ(e.kind, EnemySlime);
-        EXPECT_EQ(e.affinity, affinities[i]);
+        EXPECT_EQ(e.affinity, slimes[i].affinity);
+        EXPECT_LT(Hands::dist(e.spawnPosition, slimes[i].at), 1.0f) << i;
         EXPECT_FLOAT_EQ(e.maxHP, 420.0f);
         EXPECT_FLOAT_EQ(e.hp, 420.0f);
+        EXPECT_FLOAT_EQ(e.baseDamage, kindDamage * 0.5f) << i;
+        EXPECT_FLOAT_EQ(e.damage, e.baseDamage) << "the stat pass keeps it halved, " << i;
     }
-    knight.setHP(1.0f);
-    hands.frame();
-    EXPECT_GE(knight.hp, 100.0f);
+    expectFloorLifts(hands, 100.0f, 21);
     ASSERT_TRUE(fightUntil(hands, [] { return tut().tutorialStep == 22; }));
 
     // 22: gate 3 opens; the portal waits below.

@@ -56,6 +56,7 @@ start_games() {
   a_pid=$!
   ip netns exec "$(lan_ns 2)" "$GAME" >"$LAN_LOGS/b.log" 2>&1 &
   b_pid=$!
+  LAN_PIDS[a]=$a_pid LAN_PIDS[b]=$b_pid  # killed on exit even when a window never opens
   wa=$(window_of $a_pid); wb=$(window_of $b_pid)
   [ -n "$wa" ] && [ -n "$wb" ] || fail "both games should open a window ($wa, $wb)"
 }
@@ -118,4 +119,24 @@ wait_menu() {
     sleep 0.25
   done
   fail "window $1 never settled on the main menu"
+}
+
+# slow_ui: clicks, keys and joins for several sanitizer games under one
+# software renderer, which draw a few frames a second: a click waits for one
+# frame over the button and holds for two; a key is held as long (a typed
+# name may come out with letters twice); a game that has just reached the
+# lobby takes a few slow frames before the host's adverts list the room.
+slow_ui() {
+  click() {
+    xdotool mousemove $(( 640 + $1 * 5 / 4 )) $(( 512 - $2 * 5 / 4 )); sleep 1
+    xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5
+  }
+  press() { xdotool keydown "$1"; sleep 0.4; xdotool keyup "$1"; sleep 0.3; }
+  join_first_room() {
+    use "$1"
+    click -200 175        # Play
+    sleep 5
+    click 0 224           # the first room row
+    type_slow "$2"; press Return
+  }
 }

@@ -36,13 +36,11 @@ host_room() {
   type_slow "$3"; press Return
 }
 
-# Four sanitizer games under one software renderer draw a few frames a
-# second: a click waits for one frame over the button and holds for two.
+# Four sanitizer games under one software renderer: slow clicks and keys,
+# and the menu checks' pictures wait for the pointer's move to be drawn.
 if [ "$N" -gt 2 ]; then
-  click() {
-    xdotool mousemove $(( 640 + $1 * 5 / 4 )) $(( 512 - $2 * 5 / 4 )); sleep 1
-    xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5
-  }
+  slow_ui
+  MENU_SETTLE=${MENU_SETTLE:-1.5}
 fi
 
 # hud_of I: game I's HUD by region, retried while the world moves under it.
@@ -58,7 +56,13 @@ hud_of() {
   return 1
 }
 
-[ -n "${MENU_CHECKS:-}" ] && source "$here/../screen/menu_checks.sh"
+if [ -n "${MENU_CHECKS:-}" ]; then
+  source "$here/../screen/menu_checks.sh"
+  # The menu's clicks held as long as the others here.
+  if [ "$N" -gt 2 ]; then
+    vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
+  fi
+fi
 
 for level in $LEVELS; do
   start_n_games "$N"

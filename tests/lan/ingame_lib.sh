@@ -23,6 +23,7 @@ start_n_games() {
   for i in $(seq 1 "$1"); do
     ip netns exec "$(lan_ns "$i")" "$GAME" >"$LAN_LOGS/g$i.log" 2>&1 &
     pids[$i]=$!
+    LAN_PIDS[g$i]=$!  # killed on exit even when a window never opens
   done
   for i in $(seq 1 "$1"); do
     wins[$i]=$(window_of "${pids[$i]}")

@@ -2,10 +2,12 @@
 # The in-game HUD on a screenshot, checked by region: the bottom panel, the
 # own hit-point bar full, the bar's marker at the bar's centre, the four
 # skill icons with their key caps and names, and TEAMMATES portrait rows with
-# full bars (and no row below them). Positions are those of the virtual
-# 1024 x 768 screen (origin at the centre, y up), letterboxed into the shot.
-# Prints one line per check; exits 1 when one fails.
-#   hud_regions.py SHOT.ppm TEAMMATES
+# full bars (and no row below them). With "locked" (the tutorial's first
+# steps) each icon wears its padlock and shows neither key cap nor name.
+# Positions are those of the virtual 1024 x 768 screen (origin at the
+# centre, y up), letterboxed into the shot. Prints one line per check; exits
+# 1 when one fails.
+#   hud_regions.py SHOT.ppm TEAMMATES [locked]
 import os
 import sys
 
@@ -61,7 +63,7 @@ def gold(p):
     return p[0] > 190 and p[0] - p[2] > 40
 
 
-def main(path, teammates):
+def main(path, teammates, locked=False):
     s = Shot(path)
     bad = []
 
@@ -98,11 +100,17 @@ def main(path, teammates):
     for k, x in enumerate((-113, -17, 79, 175)):
         icon = s.box(x, -322, 20, 20)
         check(spread(icon) > flat + 20, 'icon %d at x %d' % (k, x), 'spread %.1f' % spread(icon))
+        cap, name = brightest(s.box(x - 21, -299, 6, 7)), brightest(s.box(x, -365, 22, 6))
+        if locked:
+            # The padlock's gold body over the dark veil.
+            lock = sum(p[0] > 100 and p[0] - p[2] > 50 for p in s.box(x, -325, 8, 6))
+            check(lock > 60, 'padlock %d' % k, 'gold %d of 169' % lock)
+            check(cap < 130, 'no key cap %d' % k, 'brightest %d' % cap)
+            check(name < 200, 'no name %d' % k, 'brightest %d' % name)
+            continue
         # Cream letters over the icon's corner (its gold rim has little blue).
-        check(brightest(s.box(x - 21, -299, 6, 7)) > 130, 'key cap %d' % k,
-              'brightest %d' % brightest(s.box(x - 21, -299, 6, 7)))
-        check(brightest(s.box(x, -365, 22, 6)) > 200, 'name %d' % k,
-              'brightest %d' % brightest(s.box(x, -365, 22, 6)))
+        check(cap > 130, 'key cap %d' % k, 'brightest %d' % cap)
+        check(name > 200, 'name %d' % k, 'brightest %d' % name)
 
     for n, y in enumerate((314, 224, 134, 44)):
         shown = n < teammates
@@ -118,4 +126,5 @@ def main(path, teammates):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0))
+    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0,
+                  len(sys.argv) > 3 and sys.argv[3] == 'locked'))

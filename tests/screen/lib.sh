@@ -146,3 +146,21 @@ box_cause() {
     echo "  the X server has no font matching -*-*-medium-r-normal--*-120-*-*-*-*-*-* (install xfonts-base)"
   fi
 }
+
+# wait_still LIMIT: waits until two pictures in a row agree with the one
+# before (the middle of the screen), at most LIMIT seconds; 1 when never.
+wait_still() {
+  local t0 i=0 same=0
+  t0=$(date +%s)
+  while [ $(( $(date +%s) - t0 )) -lt "$1" ]; do
+    i=$((i + 1)); shot "still$i"
+    if [ $i -gt 1 ] && awk -v d="$(differ "still$((i - 1))" "still$i")" 'BEGIN{exit !(d < 0.005)}'; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
+    [ $same -ge 2 ] && return 0
+    sleep 0.3
+  done
+  return 1
+}

@@ -19,7 +19,21 @@ vbox() {
 }
 vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
 vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
-snap() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
+# The levels animate things near the spawn places (the traps by the practice
+# targets): what changes between two calm pictures by itself is taken from
+# the calm picture into every armed one, so that a marker's reach counts only
+# what arming changed.
+snap() {
+  import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
+  case $1 in
+    calm)
+      sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
+      convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
+        -threshold 10% -morphology Dilate Disk:6 "$work/by_itself.png" ;;
+    arm_*)
+      convert "$work/$1.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/$1.png" ;;
+  esac
+}
 # share FILE BOX FX: the share of the box's pixels for which FX holds.
 share() { convert "$work/$1.png" -crop "$(vbox $2 $3 $4 $5)" +repage -fx "$6 ? 1 : 0" -format '%[fx:mean]' info:; }
 # Button labels are white, their faces navy; the menu's texts light grey.
@@ -121,8 +135,14 @@ check_marker() {
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
   esac
+  # Only the band of rows the markers can reach (the mouse stands on the
+  # hero's row): texts that come and go elsewhere, such as a level's chat
+  # lines, are not the marker.
+  local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
+  (( top < 32 )) && top=32
+  (( bottom > 660 )) && bottom=660
   reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
-          "$from_x" "$from_y" "$mx" "$my" 32 660)
+          "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
   [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ] ||
     fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
   echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
@@ -153,4 +173,38 @@ check_aim_markers() {
        check_marker "Shield orbs" e arrow 500 ;;
   esac
   disarm
+}
+
+# Into a game as a player gets there, from the game just started
+# (start_game): the splash screens pass, the menu settles, then
+#   enter_tutorial   the main menu's Tutorial button
+#   host_alone       Play, Host (room "den", player "ann"), Start: a game of
+#                    the lobby's level, alone, as the Warrior (the Knight)
+# and SPACE at the start barrier; returns once the level has come in.
+menu_settled() {
+  sleep 7
+  wait_still 30 || fail "the main menu never settled"
+  point_in
+}
+through_barrier() {
+  sleep "$1"
+  point_in
+  press space
+  sleep 4
+}
+enter_tutorial() {
+  menu_settled
+  vclick -200 90             # Tutorial
+  through_barrier 4
+}
+host_alone() {
+  local c
+  menu_settled
+  vclick -200 175            # Play
+  sleep 1.5
+  vclick -150 -250           # Host
+  for c in d e n; do press "$c"; done; press Return; sleep 0.3
+  for c in a n n; do press "$c"; done; press Return; sleep 1
+  vclick 320 -248            # Start: the countdown runs five seconds
+  through_barrier 7
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game under Xvfb, in level 1 from the main menu's Tutorial button
-# (the Knight): each page of the in-game menu shows its buttons, arrows,
+# The real game under Xvfb, in a game hosted alone from the lobby (the
+# Warrior, that is the Knight): each page of the in-game menu shows its buttons, arrows,
 # check boxes and volumes where they belong, and each armed skill's aim
 # marker reaches as far as its range (quick cast off, level 1 talents).
 set -uo pipefail
@@ -18,14 +18,7 @@ screen_setup ingame-menu
 export ASAN_OPTIONS=detect_leaks=0
 
 start_game
-# The splash screens pass by themselves; then the Tutorial button, the start
-# barrier's SPACE and a moment for the level to come in.
-sleep 9
-point_in
-vclick -200 90
-sleep 3
-press space
-sleep 5
+host_alone
 vmove $PARK_X $PARK_Y
 snap game
 expect_share "the game runs under no menu" game 0 107 200 50 "$WHITE" 0 0.002
@@ -37,8 +30,8 @@ check_menu_pages
 check_aim_markers 0 0
 [ -n "${TS_KEEP_SHOTS:-}" ] && cp "$work"/arm_*.png "$TS_KEEP_SHOTS/"
 
-# Leaving by the quit page: this level was not started as the tutorial, so
-# the lobby comes, and its Escape goes back to the main menu, which quits.
+# Leaving by the quit page: a hosted game goes back to the lobby, and its
+# Escape to the main menu, which quits.
 press Escape; sleep 0.5
 vclick 0 -148
 press Return

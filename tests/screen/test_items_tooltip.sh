@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real game under Xvfb: in the tutorial, hovering the first inventory
-# slot (which every game starts with a healing potion in) shows the tooltip
-# panel with the potion's green name; moving away hides it again.
+# The real game under Xvfb: in a game hosted alone from the lobby, hovering
+# the first inventory slot (which every story game starts with a healing
+# potion in) shows the tooltip panel with the potion's green name; moving
+# away hides it again.
 set -uo pipefail
 
 here="$(dirname "$0")"
@@ -10,29 +11,9 @@ screen_require xdotool import convert python3
 grep -q 'Missing Item Tag' "$GAME" || { echo "SKIP: $GAME has no inventory yet"; exit 77; }
 screen_setup itemtip keep
 
-# The 1280 x 1024 screen shows the 1024 x 768 picture at 1.25 from y 32.
-sx() { awk -v v="$1" 'BEGIN { printf "%d", (512 + v) * 1.25 }'; }
-sy() { awk -v v="$1" 'BEGIN { printf "%d", 32 + (384 - v) * 1.25 }'; }
-at_virtual() { xdotool mousemove "$(sx "$1")" "$(sy "$2")"; sleep 0.4; }
-click_virtual() { at_virtual "$1" "$2"; xdotool mousedown 1; sleep 0.3; xdotool mouseup 1; sleep 0.5; }
-
+source "$here/menu_checks.sh"
+# Screen pixels of a virtual point: vx, vy (menu_checks.sh).
 grab() { import -window root "$work/$1.png" 2>/dev/null; }
-# settle LIMIT: waits until two pictures in a row agree, at most LIMIT seconds.
-settle() {
-  local t0 i=0 same=0
-  t0=$(date +%s)
-  while [ $(( $(date +%s) - t0 )) -lt "$1" ]; do
-    i=$((i + 1)); shot "p$i"
-    if [ $i -gt 1 ] && awk -v d="$(differ "p$((i - 1))" "p$i")" 'BEGIN{exit !(d < 0.005)}'; then
-      same=$((same + 1))
-    else
-      same=0
-    fi
-    [ $same -ge 2 ] && return 0
-    sleep 0.3
-  done
-  return 1
-}
 
 # green_in FILE X0 Y0 X1 Y1: pixels of the name's green (0xFF00AA00, as
 # anti-aliased text leaves it) in a screen rectangle of a picture.
@@ -56,27 +37,20 @@ PY
 }
 
 start_game
-sleep 7
-settle 30 || fail "the main menu never settled"
-point_in
-click_virtual -200 90      # Tutorial
-sleep 5
-point_in
-press space
-sleep 4
+host_alone
 
 # The name's top-left lies at virtual (-319, -164): look a little around it.
-x0=$(sx -330); x1=$(sx -150); y0=$(sy -158); y1=$(sy -185)
+x0=$(vx -330); x1=$(vx -150); y0=$(vy -158); y1=$(vy -185)
 best_on=0
 for try in 1 2 3 4 5; do
-  at_virtual -281 -339
+  vmove -281 -339
   grab "on$try"
   n=$(green_in "on$try" "$x0" "$y0" "$x1" "$y1")
   [ "$n" -gt "$best_on" ] && best_on=$n
   [ "$best_on" -ge 20 ] && break
   sleep 1
 done
-at_virtual 300 200
+vmove 300 200
 sleep 0.5
 grab off
 off=$(green_in off "$x0" "$y0" "$x1" "$y1")
@@ -84,5 +58,5 @@ echo "green name pixels: $best_on hovering, $off away"
 [ "$best_on" -ge 20 ] || fail "hovering the first slot shows no potion name"
 [ "$off" -lt 5 ] || fail "the tooltip stays after the mouse left the slot"
 
-close_game "$(xdotool search --name '^Tessarandel$' | head -1)" "closing the tutorial" 10
+close_game "$(xdotool search --name '^Tessarandel$' | head -1)" "closing the game" 10
 echo "PASS: the first slot's tooltip shows the healing potion"

@@ -6,6 +6,7 @@
 
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -40,6 +41,7 @@ struct Texture {
     // plain row copy, where the stretched one costs a software renderer more
     // than the rest of a frame; drawing maps texture coordinates onto it.
     bool backBufferCopy = false;
+    bool nearest = false;  // sampled unfiltered (back-buffer copies only)
 };
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
@@ -150,11 +152,18 @@ public:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
         glViewport(0, 0, w, h);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // Bars only where the picture leaves some; a picture at its own size
+        // goes unfiltered, which a software renderer copies faster (and
+        // filtering at 1:1 changes no pixel).
+        const bool whole = box.x == 0 && box.y == 0 && box.width == w && box.height == h;
+        const bool oneToOne = box.width == kBackBufferWidth && box.height == kBackBufferHeight;
+        if (!whole) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         // Window rows count from the top, GL rows from the bottom.
         glBlitFramebuffer(0, 0, kBackBufferWidth, kBackBufferHeight, box.x, h - box.y - box.height,
-                          box.x + box.width, h - box.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                          box.x + box.width, h - box.y, GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
         surface_.swapBuffers();
         quadsSinceSubmit_ = 0;
         beginFrame();
@@ -298,13 +307,14 @@ public:
     void drawQuad(int effect, int pass) override {
         Effect* fx = findEffect(effect);
         if (!fx || pass != 0 || !quadReady_) return;
-        startBatch(fx, blendMode_);
-        const Texture* copy = sampledBackBufferCopy(*fx);
+        Texture* copy = sampledBackBufferCopy(*fx);
         // The unit quad's corners and texture coordinates, in the index order 0, 1, 2, 0, 3, 1.
         static const float corners[4][4] = {
             {-0.5f, 0.5f, 0, 0}, {0.5f, -0.5f, 1, 1}, {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0}};
-        for (const auto& c : corners) {
-            Vertex v;
+        Vertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            const float* c = corners[i];
+            Vertex& v = quad[i];
             float x, y;
             world_.apply(c[0], c[1], x, y);
             v.x = x / (kBackBufferWidth / 2.0f);
@@ -316,8 +326,10 @@ public:
                 v.v = (1.0f - v.v) * static_cast<float>(kBackBufferHeight) / static_cast<float>(copy->height);
             }
             std::copy_n(fx->vertexValues, 4, v.params);
-            batch_.push_back(v);
         }
+        if (copy) sampleCopyNearest(*copy, mapsTexelsOntoPixels(quad, *copy));
+        startBatch(fx, blendMode_);
+        batch_.insert(batch_.end(), quad, quad + 4);
         endQuad();
     }
 
@@ -415,11 +427,39 @@ private:
     const Effect* findEffect(int e) const { return const_cast<GlGraphics*>(this)->findEffect(e); }
     // The back-buffer copy an effect samples, if any (its other textures
     // would be read through the same mapped coordinates).
-    const Texture* sampledBackBufferCopy(const Effect& fx) const {
+    Texture* sampledBackBufferCopy(const Effect& fx) {
         for (const gl::EffectParam& p : fx.params)
             if (p.texture && validTexture(p.textureHandle) && textures_[p.textureHandle].backBufferCopy)
                 return &textures_[p.textureHandle];
         return nullptr;
+    }
+    // Each pixel of the quad lands on one texel of `t`, shifted by whole
+    // texels (the post pass's picture over itself): every pixel centre then
+    // samples a texel centre.
+    static bool mapsTexelsOntoPixels(const Vertex (&quad)[4], const Texture& t) {
+        float dx = 0, dy = 0;
+        for (int i = 0; i < 4; ++i) {
+            const float px = (quad[i].x + 1.0f) * (kBackBufferWidth / 2.0f) - quad[i].u * static_cast<float>(t.width);
+            const float py = (quad[i].y + 1.0f) * (kBackBufferHeight / 2.0f) - quad[i].v * static_cast<float>(t.height);
+            if (i == 0) {
+                dx = px, dy = py;
+                if (std::abs(dx - std::round(dx)) > 1e-3f || std::abs(dy - std::round(dy)) > 1e-3f) return false;
+            } else if (std::abs(px - dx) > 1e-3f || std::abs(py - dy) > 1e-3f) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Filtering between texel centres mixes nothing in, and an unfiltered
+    // read costs a software renderer about half as much.
+    void sampleCopyNearest(Texture& t, bool nearest) {
+        if (t.nearest == nearest) return;
+        flush();
+        t.nearest = nearest;
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
     Font* findFont(int f) {
         if (!created_ || f < 0 || f >= static_cast<int>(fonts_.size())) return nullptr;

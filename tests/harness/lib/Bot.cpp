@@ -26,6 +26,7 @@ namespace vk = plat::vk;
 constexpr int kSkillKeys[4] = {vk::letter('Q'), vk::letter('W'), vk::letter('E'), vk::letter('R')};
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDraining = 6;  // the drainer's beam state
+constexpr float kDrainReach = 360.0f;  // a beam breaks beyond 350: a farther drainer holds no one
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: a little inside its basic attack's range (the
@@ -40,6 +41,9 @@ bool hurtable(const Enemy& e, float bar) {
     if (e.affinity == AffinityWhite) return bar >= 50.5f;
     return true;
 }
+
+// Bosses call help or outlast everything else: the bar follows them first.
+bool boss(const Enemy& e) { return e.kind == EnemyWolf || e.kind == EnemyGiantSlime; }
 
 bool fighting(const Enemy& e) { return e.present && e.hp > 0.0f && e.collisionFlags != 0 && e.state != EnemyDead; }
 
@@ -100,15 +104,21 @@ void Bot::step() {
     float nearestD = std::numeric_limits<float>::max(), preyD = nearestD;
     // A drainer's beam holds until the drainer is hurt: that one comes first.
     const Enemy* drain = nullptr;
+    // The nearest boss: a Wolf howls only while its slimes are few, so the
+    // bot leaves them be and fights the Wolf.
+    const Enemy* chief = nullptr;
+    float chiefD = nearestD;
     for (const auto& e : enemyList()) {
         if (!fighting(*e)) continue;
         const float d = (e->getPosition() - me).length();
         if (d < nearestD) nearestD = d, nearest = e.get();
         if (hurtable(*e, bar) && d < preyD) preyD = d, prey = e.get();
-        if (e->kind == EnemyDrainer && e->state == kDraining && (!drain || d < (drain->getPosition() - me).length()))
+        if (e->kind == EnemyDrainer && e->state == kDraining && d < kDrainReach && (!drain || d < (drain->getPosition() - me).length()))
             drain = e.get();
+        if (boss(*e) && d < chiefD) chiefD = d, chief = e.get();
     }
-    const Enemy* focus = drain ? drain : nearest;  // whose colour the bar should show
+    const Enemy* focus = drain ? drain : chief ? chief : nearest;  // whose colour the bar should show
+    if (chief && !drain && hurtable(*chief, bar)) prey = chief, preyD = chiefD;
     if (drain && hurtable(*drain, bar)) prey = drain, preyD = (drain->getPosition() - me).length();
 
     unsigned buttons = 0;
@@ -147,11 +157,15 @@ void Bot::step() {
 
     // With the bar on the wrong side for the enemy in focus, the skill whose
     // essence turns it to that enemy's colour.
-    if (style.skills && !releaseKey_ && keyPause_ <= 0.0f && focus && !hurtable(*focus, bar) &&
-        hero->state != HumanCasting) {
+    // Hurt, it also casts its skills on itself (the Healer's heal) while they
+    // keep the bar on that enemy's side.
+    const bool turnBar = focus && !hurtable(*focus, bar);
+    const bool mend = focus && hero->hp < 0.7f * hero->maxHP;
+    if (style.skills && !releaseKey_ && keyPause_ <= 0.0f && (turnBar || mend) && hero->state != HumanCasting) {
         const float wanted = focus->affinity == AffinityBlack ? -1.0f : 1.0f;
         for (const SkillRow& r : skillTable()) {
             if (r.heroClass != hero->heroClass || skillEssence(r.skillId) * wanted <= 0.0f) continue;
+            if (!turnBar && r.target != CastTarget::AllySlot) continue;
             if (!isCooldownReady(r.key) || !hero->skillEnabled[static_cast<size_t>(r.key)]) continue;
             // Aimed and targeted skills arm on the key and go off on a click:
             // at the enemy, or at the hero for skills on an ally.
@@ -195,8 +209,12 @@ void Bot::step() {
         } else {
             // A shooter steps back from an enemy at its heels, unless that
             // leads nowhere (a wall, the screen's edge): then it fights.
-            const bool crowded = hero->heroClass != Knight && nearest && nearestD < 120.0f && style.move;
-            const bool retreated = crowded && moveTo(retreatFrom(me, nearest->getPosition()));
+            // A boss's pounce reaches further than a bite: it is kept at a
+            // wider distance.
+            const bool shooter = hero->heroClass != Knight && style.move;
+            const Enemy* threat = chief && chiefD < 200.0f ? chief : nearest;
+            const bool crowded = shooter && threat && (threat == chief || nearestD < 120.0f);
+            const bool retreated = crowded && moveTo(retreatFrom(me, threat->getPosition()));
             if (retreated || !prey || !style.attack) {
                 // nothing more this frame
             } else if (preyD > reach || !pixelOf(prey->getPosition(), px, py)) {

@@ -21,7 +21,7 @@
 #include "net/GameMessages.h"
 #include "net/GameTransport.h"
 #include "net/PlayerSlots.h"
-#include "platform/null/NullAudio.h"
+#include "unit/engine/NullSoundTable.h"
 #include "world/Hooks.h"
 #include "world/Human.h"
 
@@ -47,6 +47,7 @@ protected:
     std::unique_ptr<Human> controlled;
     std::vector<std::unique_ptr<Human>> world;  // index = slot
     std::vector<std::unique_ptr<TestEnemy>> enemies;
+    std::unique_ptr<NullSoundTable> soundTable;
     plat::NullAudio* audio = nullptr;
 
     void SetUp() override {
@@ -61,14 +62,8 @@ protected:
         projectileState().reset();
         resetCasting();
         srand15(7);
-        soundState().reset();
-        setAudioFactory([this] {
-            auto a = std::make_unique<plat::NullAudio>();
-            a->requireFiles = false;
-            audio = a.get();
-            return a;
-        });
-        loadSounds();
+        soundTable = std::make_unique<NullSoundTable>();
+        audio = soundTable->audio;
 
         auto& h = worldHooks();
         h.localSlot = [this] { return local; };
@@ -101,8 +96,7 @@ protected:
         clearPacketQueues();
         worldHooks().reset();
         roomState().reset();
-        soundState().reset();
-        setAudioFactory(nullptr);
+        soundTable.reset();
         freeEffectPools();
     }
 

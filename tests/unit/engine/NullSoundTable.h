@@ -3,6 +3,7 @@
 // table and the device go when it does.
 
 #include <memory>
+#include <vector>
 
 #include "engine/SoundTable.h"
 #include "platform/null/NullAudio.h"
@@ -26,4 +27,14 @@ struct NullSoundTable {
     }
     NullSoundTable(const NullSoundTable&) = delete;
     NullSoundTable& operator=(const NullSoundTable&) = delete;
+
+    // The table ids of the sounds played since the last call.
+    std::vector<int> takePlayed() {
+        std::vector<int> ids;
+        for (const auto& p : audio->plays)
+            for (int id = 0; id < static_cast<int>(soundState().table.size()); ++id)
+                if (soundState().table[id].sound == p.sound) ids.push_back(id);
+        audio->plays.clear();
+        return ids;
+    }
 };

@@ -3,7 +3,7 @@
 #include "engine/InputState.h"
 #include "engine/SoundTable.h"
 #include "engine/UIButton.h"
-#include "platform/null/NullAudio.h"
+#include "unit/engine/NullSoundTable.h"
 
 namespace {
 
@@ -11,20 +11,12 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         initSpritePool();
-        soundState().reset();
-        setAudioFactory([this] {
-            auto a = std::make_unique<plat::NullAudio>();
-            a->requireFiles = false;
-            audio = a.get();
-            return a;
-        });
-        loadSounds();
+        table = std::make_unique<NullSoundTable>();
         inputState().reset();
     }
     void TearDown() override {
         inputState().reset();
-        soundState().reset();
-        setAudioFactory(nullptr);
+        table.reset();
         destroySpritePool();
     }
     // One frame of input (the left button is key 1), then the button's update.
@@ -36,15 +28,8 @@ protected:
         b.update();
     }
     // The sound ids played since the last call.
-    std::vector<int> sounds() {
-        std::vector<int> ids;
-        for (auto& p : audio->plays)
-            for (int id = 0; id < kSoundCount; ++id)
-                if (soundState().table[id].sound == p.sound) ids.push_back(id);
-        audio->plays.clear();
-        return ids;
-    }
-    plat::NullAudio* audio = nullptr;
+    std::vector<int> sounds() { return table->takePlayed(); }
+    std::unique_ptr<NullSoundTable> table;
     const Vec2 in{105, 48}, out{200, 0};
 };
 

@@ -7,6 +7,7 @@
 #include "combat/TalentState.h"
 #include "combat/TalentTooltips.h"
 #include "engine/Sprite.h"
+#include "frontend/ClassDescription.h"
 #include "frontend/FrontendWiring.h"
 #include "frontend/ScreenLobby.h"
 #include "frontend/ScreenLobbyTalents.h"
@@ -333,6 +334,66 @@ TEST_F(CustomizeTest, TheHoveredRowIsDemonstratedWithItsTooltipAndNothingStaysBe
     for (int type : {static_cast<int>(PacketType::SkillCast), static_cast<int>(PacketType::EnemySync),
                      static_cast<int>(PacketType::EnemySpawn), static_cast<int>(PacketType::BalanceSync)})
         EXPECT_TRUE(sentPackets(type).empty()) << type;
+}
+
+TEST_F(CustomizeTest, TheHoveredPortraitShowsTheClassDescriptionInsideItsPanel) {
+    hostRoom();
+    tap(*lobby->customizeButton);
+    tap(*lobby->levelRightArrow);  // Healer
+    ASSERT_NE(lobby->descriptionPanel, nullptr);
+    EXPECT_FALSE(lobby->descriptionPanel->active);
+    fake.mx = lobby->classPortrait->x + 60;
+    fake.my = lobby->classPortrait->y - 75;
+    frame();
+    ASSERT_TRUE(lobby->descriptionPanel->active);
+    EXPECT_EQ(lobby->descriptionPanel->layer, 121);
+    EXPECT_FLOAT_EQ(lobby->descriptionPanel->scaleX, 1.2f);
+
+    // Every word of the Healer's text, in order, in lines that fit the panel on the screen.
+    fake.drawn.clear();
+    lobby->draw();
+    std::string words, want;
+    int lines = 0, lastY = -1;
+    for (const DrawnText& d : fake.drawn) {
+        if (d.font != 5) continue;
+        ++lines;
+        EXPECT_GT(d.y, lastY);
+        EXPECT_LE(d.x + static_cast<int>(d.text.size()) * fake.pixelsPerChar, 553) << d.text;
+        EXPECT_GE(d.y, 164);
+        EXPECT_LE(d.y, 394);
+        lastY = d.y;
+        if (!d.text.empty()) words += (words.empty() ? "" : " ") + d.text;
+    }
+    for (char c : std::string(classDescription(1))) want += c == '\n' ? ' ' : c;
+    while (want.find("  ") != std::string::npos) want.erase(want.find("  "), 1);
+    EXPECT_EQ(words, want);
+    EXPECT_GT(lines, 6);  // the long ones wrap
+
+    fake.mx = lobby->classPortrait->x + 70;  // just right of the portrait
+    frame();
+    EXPECT_FALSE(lobby->descriptionPanel->active);
+    fake.drawn.clear();
+    lobby->draw();
+    for (const DrawnText& d : fake.drawn) EXPECT_NE(d.font, 5) << d.text;
+}
+
+TEST(WrapText, BreaksAtSpacesAndLineBreaksWithinTheWidth) {
+    FakeFrontend fake;  // ten pixels a character
+    fake.install();
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"aa bb cc", 50, {"aa bb", "cc"}},
+        {"aa bb cc", 80, {"aa bb cc"}},
+        {"aa\n\nbb", 100, {"aa", "", "bb"}},
+        {"longword x", 30, {"longword", "x"}},
+        {"", 30, {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapText(5, c.text, c.width), c.lines) << c.text;
+    for (int k = 0; k < 4; ++k) EXPECT_NE(std::string(classDescription(k)), "") << k;
+    EXPECT_EQ(std::string(classDescription(4)), "");
 }
 
 }  // namespace

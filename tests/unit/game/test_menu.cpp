@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 #include "game/Hud.h"
 #include "game/InGameMenu.h"
 #include "frontend/ScreenMainMenu.h"
-#include "platform/null/NullAudio.h"
+#include "unit/engine/NullSoundTable.h"
 
 namespace {
 
@@ -20,18 +21,11 @@ const Vec2 kAway{1000.0f, 1000.0f};
 
 class InGameMenuTest : public ::testing::Test {
 protected:
-    plat::NullAudio* audio = nullptr;
+    std::unique_ptr<NullSoundTable> table;
     int fullscreenToggles = 0;
 
     void SetUp() override {
-        soundState().reset();
-        setAudioFactory([this] {
-            auto a = std::make_unique<plat::NullAudio>();
-            a->requireFiles = false;
-            audio = a.get();
-            return a;
-        });
-        loadSounds();
+        table = std::make_unique<NullSoundTable>();
         inputState().reset();
         inputState().mouseScreenPos = kAway;
         shellState().reset();
@@ -46,8 +40,7 @@ protected:
         hudState().reset();
         shellState().reset();
         inputState().reset();
-        soundState().reset();
-        setAudioFactory(nullptr);
+        table.reset();
     }
     InGameMenu& m() { return inGameMenu(); }
 
@@ -74,14 +67,7 @@ protected:
         frame();
     }
     // Sound ids played since the last call.
-    std::vector<int> sounds() {
-        std::vector<int> ids;
-        for (auto& p : audio->plays)
-            for (int id = 0; id < kSoundCount; ++id)
-                if (soundState().table[id].sound == p.sound) ids.push_back(id);
-        audio->plays.clear();
-        return ids;
-    }
+    std::vector<int> sounds() { return table->takePlayed(); }
     static bool shown(const UIButton* b) { return b && b->sprite && b->sprite->active; }
     static bool shown(const AnimatedSprite* s) { return s && s->active; }
     // The menu's visible elements, one letter each, in a fixed order.

@@ -7,6 +7,7 @@
 #include "engine/Sprite.h"
 #include "engine/ZeltaXMLWrapper.h"
 #include "levels/LevelFile.h"
+#include "unit/levels/GeneratedLevelFixture.h"
 #include "world/Environment.h"
 #include "world/NavGrid.h"
 
@@ -14,20 +15,7 @@ namespace {
 
 // The files levelgen writes at build time: each loads without a skipped
 // object, is closed by its border and gives the heroes room at the start.
-class GeneratedLevel : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        initSpritePool();
-        resetCamera();
-        worldHooks().reset();
-        navState().reset();
-        ZeltaXMLWrapper::destroyInstance();
-    }
-    void TearDown() override {
-        navState().reset();
-        ZeltaXMLWrapper::destroyInstance();
-    }
-};
+class GeneratedLevel : public GeneratedLevelFixture<::testing::TestWithParam<int>> {};
 
 TEST_P(GeneratedLevel, LoadsCleanlyClosedAndReachable) {
     const int id = GetParam();

@@ -115,8 +115,14 @@ TEST_F(TriggerTest, SpawnEntriesAndEditorVisuals) {
     EXPECT_EQ(plain.handleAt({0, 0}), nullptr);
 
     TriggerObject editor({0, 0}, {0, -100}, {50, 50}, true);
-    editor.addSpawn({10, 20}, 9, true, 1, 0, 10);  // no picture for this kind: nothing appended
-    EXPECT_TRUE(editor.spawns.empty());
+    // No picture for this kind: the entry stays, unseen, so a save keeps it.
+    editor.addSpawn({10, 20}, 9, true, 1, 0, 10);
+    ASSERT_EQ(editor.spawns.size(), 1u);
+    EXPECT_EQ(editor.spawns[0].kindSprite, nullptr);
+    EXPECT_EQ(editor.spawns[0].markerSprite, nullptr);
+    EXPECT_FLOAT_EQ(editor.spawns[0].x, 10.0f);
+    EXPECT_EQ(editor.spawns[0].kind, 9);
+    editor.spawns.clear();
     editor.addSpawn({10, 20}, 2, true, 1, 0, 10);
     ASSERT_EQ(editor.spawns.size(), 1u);
     ASSERT_NE(editor.spawns[0].kindSprite, nullptr);

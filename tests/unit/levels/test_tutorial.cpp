@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "combat/TalentProfile.h"
+#include "engine/InputState.h"
 #include "engine/Sprite.h"
+#include "game/TessarandelBar.h"
 #include "levels/Tutorial.h"
 #include "net/PlayerSlots.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -22,8 +25,18 @@ protected:
     void TearDown() override {
         endTutorial();
         tutorialState().reset();
+        inputState().reset();
+        barState().balanceValue = 50.0f;
     }
 };
+
+// One frame of the tutorial with SPACE down or up, rolled over as the game does.
+void frameWithSpace(bool down) {
+    InputState& in = inputState();
+    in.currentKeys[plat::vk::Space] = down ? 1 : 0;
+    updateTutorial(1.0f / 60.0f);
+    in.previousKeys = in.currentKeys;
+}
 
 TEST_F(TutorialAlone, TextsAreTheGamesOwnAndSpellTheBarRight) {
     struct Case {
@@ -104,6 +117,31 @@ TEST_F(TutorialAlone, StartSetsHookAndProtectToOneAndTakesFourHiddenSprites) {
     int after = 0;
     for (const auto& s : spritePool()) after += s.inUse;
     EXPECT_EQ(after, inUse - 4);
+}
+
+// SPACE after half a second ends a press-SPACE step; one press never ends
+// two of them, but a bar already below 45 when it ends step 6 carries step 7
+// on to 8 in the same frame.
+TEST_F(TutorialAlone, OnePressEndsOneStepUnlessTheBarAlreadyEndsTheNext) {
+    startTutorial();
+    barState().balanceValue = 50.0f;
+    frameWithSpace(false);
+    enterTutorialStep(5);
+    const TutorialState& t = tutorialState();
+    for (int f = 0; f < 20; ++f) frameWithSpace(false);
+    frameWithSpace(true);
+    EXPECT_EQ(t.tutorialStep, 5) << "a press within 0.5 s";
+    for (int f = 0; f < 40; ++f) frameWithSpace(true);
+    EXPECT_EQ(t.tutorialStep, 5) << "held SPACE";
+    frameWithSpace(false);
+    frameWithSpace(true);
+    EXPECT_EQ(t.tutorialStep, 6) << "the press ended 5, and 6 did not take it too";
+    for (int f = 0; f < 40; ++f) frameWithSpace(false);
+    ASSERT_EQ(t.tutorialStep, 6);
+    barState().balanceValue = 40.0f;
+    frameWithSpace(true);
+    EXPECT_EQ(t.tutorialStep, 8);
+    EXPECT_EQ(t.tutorialText, tutorialStepText(8));
 }
 
 TEST_F(TutorialAlone, AFullPoolLeavesTheTutorialRunningWithoutItsSprites) {

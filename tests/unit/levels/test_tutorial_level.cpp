@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/ZeltaXMLWrapper.h"
 #include "levels/LevelFile.h"
+#include "unit/levels/GeneratedLevelFixture.h"
 #include "levels/ScriptKit.h"
 #include "levels/Tutorial.h"
 #include "world/Environment.h"
@@ -89,20 +90,7 @@ bool reachesAnyOf(const Reach& r, std::initializer_list<Vec2> spots) {
     return false;
 }
 
-class TutorialLevel : public ::testing::Test {
-protected:
-    void SetUp() override {
-        initSpritePool();
-        resetCamera();
-        worldHooks().reset();
-        navState().reset();
-        ZeltaXMLWrapper::destroyInstance();
-    }
-    void TearDown() override {
-        navState().reset();
-        ZeltaXMLWrapper::destroyInstance();
-    }
-};
+class TutorialLevel : public GeneratedLevelFixture<> {};
 
 TEST_F(TutorialLevel, EachSectionOpensOnlyWithItsCrateOrGateAndClosesBehind) {
     ASSERT_TRUE(std::filesystem::exists(levelFileName(kTutorialLevelId))) << "levelgen writes it at build time";

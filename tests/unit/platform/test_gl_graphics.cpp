@@ -204,6 +204,37 @@ TEST_F(GlGraphicsTest, TheBackBufferCopyDrawnOverThePictureChangesNoPixel) {
     fs::remove(varied);
 }
 
+TEST_F(GlGraphicsTest, TheBackBufferCopyOffTheTexelGridIsStillFiltered) {
+    std::string red = writeTga("red", 4, 4, [](int, int) { return 0xFFFF0000u; });
+    int tex = gfx->loadTexture(red);
+    int fx = gfx->loadEffect(writeFile("tint.fx", kTint));
+    int target = gfx->createRenderTarget(2048, 2048);
+    ASSERT_GE(target, 0);
+    struct Case {
+        float shift;  // pixels to the right
+        uint32_t atEdge;
+    };
+    // On the grid the edge stays sharp; half a pixel off, the pixel right of
+    // it mixes both sides, also after an on-grid draw.
+    for (Case c : {Case{0.0f, 0x0000FFu}, Case{0.5f, 0x800080u}, Case{0.0f, 0x0000FFu}, Case{0.5f, 0x800080u}}) {
+        // Red left of x = 512, blue right of it, copied.
+        gfx->clear(0xFF0000FFu);
+        gfx->setBlendMode(0);
+        gfx->setEffectTexture(fx, "color_tex", tex);
+        gfx->setTextureTransform(1, 1, 0, 0);
+        gfx->setWorldTransform(plat::Mat4::scaling(512, 768) * plat::Mat4::translation(-256, 0));
+        gfx->drawQuad(fx, 0);
+        gfx->copyBackBufferTo(target);
+        gfx->setEffectTexture(fx, "color_tex", target);
+        gfx->setWorldTransform(plat::Mat4::scaling(1024, 768) * plat::Mat4::translation(c.shift, 0));
+        gfx->drawQuad(fx, 0);
+        readBack();
+        EXPECT_TRUE(near(pixel(512, 300), c.atEdge)) << c.shift << ": " << std::hex << pixel(512, 300);
+        EXPECT_TRUE(near(pixel(100, 300), 0xFF0000u)) << c.shift;
+    }
+    fs::remove(red);
+}
+
 // Bounds of the lit pixels in a band of rows.
 struct Box { int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1; };
 Box litBox(const std::vector<uint8_t>& image) {
