@@ -6,7 +6,11 @@
 # With --screen the picture is the whole game screen, whose HUD regions
 # count for no label: the HUD stands still and differs from player to player
 # (the own class's skill icons, the teammates' names in their slot colours).
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'screen'))
+from ppm import read_ppm  # noqa: E402
 
 HUD = False
 
@@ -66,19 +70,8 @@ def weighed_numpy(np, px, width, height):
     return sums
 
 def main(path):
-    data = open(path, 'rb').read()
-    # Binary PPM: P6, width, height, maxval, then the pixels.
-    parts, pos = [], 0
-    while len(parts) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        parts.append(data[start:pos])
-    pos += 1
-    width, height = int(parts[1]), int(parts[2])
-    px = memoryview(data)[pos:]
+    width, height, data = read_ppm(path)
+    px = memoryview(data)
     try:
         import numpy
     except ImportError:

@@ -13,6 +13,11 @@ One line a datagram to UDP port 1337:
     SRC DST trapcreate ack=A id=I kind=K x=X y=Y phase=P mask=M
     SRC DST cast caster=C target=T skill=S
     SRC DST hero slot=N x=X y=Y to=X,Y view=X,Y
+    SRC DST itemspawn ack=A id=I kind=K x=X y=Y
+    SRC DST pickup ack=A id=I slot=N
+    SRC DST heartbeat room=R slot=N
+    SRC DST playerinfo slot=N
+    SRC DST advert
 """
 import socket
 import struct
@@ -62,6 +67,20 @@ def main():
             v = struct.unpack("<11fi", p[:48])
             line = (f"hero slot={v[11]} x={v[0]:.1f} y={v[1]:.1f} to={v[6]:.1f},{v[7]:.1f} "
                     f"view={v[9]:.1f},{v[10]:.1f}")
+        elif kind == 12:
+            x, y, k, i = struct.unpack("<ffii", p[:16])
+            line = f"itemspawn ack={ack} id={i} kind={k} x={x:.1f} y={y:.1f}"
+        elif kind == 13:
+            i, slot = struct.unpack("<ii", p[:8])
+            line = f"pickup ack={ack} id={i} slot={slot}"
+        elif kind == 0:
+            # The room is the envelope's; a test's fake peer needs it to be heard.
+            room = struct.unpack("<i", data[12:16])[0]
+            line = f"heartbeat room={room} slot={struct.unpack('<i', p[4:8])[0]}"
+        elif kind == 7:
+            line = "advert"
+        elif kind == 1:
+            line = f"playerinfo slot={struct.unpack('<i', p[:4])[0]}"
         elif kind == 19:
             line = f"ackmsg id={struct.unpack('<i', p[:4])[0]}"
         else:

@@ -4,7 +4,8 @@
 //
 //   netpeer --to IP --room R [--slot S] [--seconds T]
 //           [--heartbeats] [--flood N] [--type31 N] [--ack-probe ID]
-//           [--enemy-script] [--id-base ID]
+//           [--enemy-script] [--id-base ID] [--enemy-at X,Y] [--enemy-gap S]
+//           [--any-port]
 //
 // Order: heartbeats (every 0.25 s, if asked) run for the whole time; after
 // one second the flood and the type-31 datagrams go out, then the ack probe;
@@ -17,6 +18,12 @@
 // more (a late retry), at 4.2 s broken spawns (kind 99, affinity 7, a NaN
 // position, id 5), at 4.5 s 128 new spawns within a few milliseconds. Heartbeats, when asked,
 // report `heartbeatsAfterEnemies` too.
+// --enemy-at X,Y puts the script at that point in place of (100, 100) (the
+// sync moves it 500 units east of it, the burst starts 100 units south-west
+// of it); --enemy-gap S spaces its six steps S seconds apart from 1 s on, so
+// that a test can take pictures of a real game between them.
+// --any-port sends from an unbound port and hears nothing back, so that it
+// can speak from a namespace where a game holds the game port.
 
 #include <atomic>
 #include <chrono>
@@ -155,6 +162,9 @@ int main(int argc, char** argv) {
     int32_t ackProbe = 0;
     bool enemyScript = false;
     int32_t idBase = 10500;
+    float atX = 100.0f, atY = 100.0f;
+    double enemyGap = 0.0;
+    bool anyPort = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -174,6 +184,13 @@ int main(int argc, char** argv) {
         else if (a == "--ack-probe") ackProbe = std::atoi(value());
         else if (a == "--enemy-script") enemyScript = true;
         else if (a == "--id-base") idBase = std::atoi(value());
+        else if (a == "--enemy-at") {
+            if (std::sscanf(value(), "%f,%f", &atX, &atY) != 2 || !std::isfinite(atX) || !std::isfinite(atY)) {
+                std::fprintf(stderr, "--enemy-at needs X,Y\n");
+                return 2;
+            }
+        } else if (a == "--enemy-gap") enemyGap = std::atof(value());
+        else if (a == "--any-port") anyPort = true;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
@@ -186,7 +203,7 @@ int main(int argc, char** argv) {
     }
     plat::PosixUdpSocketFactory factory;
     std::unique_ptr<plat::UdpSocket> sock = factory.createSocket();
-    if (!sock || !sock->bind(kPort)) {
+    if (!sock || !sock->bind(anyPort ? 0 : kPort)) {
         std::fprintf(stderr, "cannot bind port %u\n", kPort);
         return 1;
     }
@@ -222,7 +239,9 @@ int main(int argc, char** argv) {
     double nextBeat = 0;
     bool burstDone = false;
     int enemyStep = 0;
-    const double enemyTimes[] = {1.0, 1.5, 2.0, 4.0, 4.2, 4.5};
+    double enemyTimes[] = {1.0, 1.5, 2.0, 4.0, 4.2, 4.5};
+    if (enemyGap > 0.0)
+        for (int k = 0; k < 6; ++k) enemyTimes[k] = 1.0 + enemyGap * k;
     uint32_t seed = 12345;
     while (elapsed() < seconds) {
         if (heartbeats && elapsed() >= nextBeat) {
@@ -244,23 +263,24 @@ int main(int argc, char** argv) {
         if (enemyScript && enemyStep < 6 && elapsed() >= enemyTimes[enemyStep]) {
             switch (enemyStep) {
             case 0:
-                send(enemySpawn(room, idBase, 0, 100, 100, 1).b);
-                send(enemySpawn(room, idBase, 0, 100, 100, 1).b);
+                send(enemySpawn(room, idBase, 0, atX, atY, 1).b);
+                send(enemySpawn(room, idBase, 0, atX, atY, 1).b);
                 break;
-            case 1: send(enemySync(room, idBase, 600, 100).b); break;
+            case 1: send(enemySync(room, idBase, atX + 500, atY).b); break;
             case 2: send(enemyKilled(room, idBase).b); break;
-            case 3: send(enemySpawn(room, idBase, 0, 100, 100, 1).b); break;
+            case 3: send(enemySpawn(room, idBase, 0, atX, atY, 1).b); break;
             case 4:
-                send(enemySpawn(room, idBase + 1, 99, 100, 100, 1).b);
-                send(enemySpawn(room, idBase + 2, 0, 100, 100, 7).b);
-                send(enemySpawn(room, idBase + 3, 0, std::nanf(""), 100, 1).b);
-                send(enemySpawn(room, 5, 0, 100, 100, 1).b);
+                send(enemySpawn(room, idBase + 1, 99, atX, atY, 1).b);
+                send(enemySpawn(room, idBase + 2, 0, atX, atY, 7).b);
+                send(enemySpawn(room, idBase + 3, 0, std::nanf(""), atY, 1).b);
+                send(enemySpawn(room, 5, 0, atX, atY, 1).b);
                 break;
             default:
                 // In bursts of 16 so that the receiver's socket buffer takes them all.
                 for (int k = 0; k < 128; ++k) {
-                    send(enemySpawn(room, idBase + 1000 + k, k % 2 ? 0 : 10, 30.0f * static_cast<float>(k % 16),
-                                    30.0f * static_cast<float>(k / 16), 1 + k % 2).b);
+                    send(enemySpawn(room, idBase + 1000 + k, k % 2 ? 0 : 10,
+                                    atX - 100.0f + 30.0f * static_cast<float>(k % 16),
+                                    atY - 100.0f + 30.0f * static_cast<float>(k / 16), 1 + k % 2).b);
                     if (k % 16 == 15) std::this_thread::sleep_for(std::chrono::microseconds(500));
                 }
                 enemiesDone = true;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The real game as a client of a host that speaks for itself: two real games
+# on level 2 (the host in namespace 1, the client in 2) under one Xvfb, and a
+# fake host, netpeer, talking about enemies to the client from slot 0's own
+# address (namespace 1). Its slime, spawned twice, shows at the spawn point;
+# its sync moves it, and nothing stays behind (a second copy would); its
+# kill takes it away, and a late repeat of the spawn, broken spawns (kind 99,
+# affinity 7, a NaN position, id 5) and 128 new spawns at once bring nothing
+# there and crash nothing under the sanitizers; the same script from an
+# address that is no slot's (namespace 3) shows nothing; the client's
+# heartbeats go on. Seen in the client's pictures around the points, with
+# the client's camera from its hero states. Run by hand as root
+# (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR keeps the pictures and logs); not
+# registered until it has passed on a loaded machine.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
+
+[ -x "$LAN_BIN/netpeer" ] || fail "missing $LAN_BIN/netpeer"
+sniffed_games 2 3
+client=$(lan_ip 2)
+room=$(grep -E "^$host $client heartbeat room=" "$log" | tail -1 | sed -E 's/.* room=(-?[0-9]+) .*/\1/')
+[ -n "$room" ] || fail "the host sent the client no heartbeat"
+learn_view 2 || fail "the client sent no hero state"
+read -r cx cy <<<"${views[2]}"
+# World points on the client's screen, clear of the heroes and the boards.
+at_x=$(awk -v x="$cx" 'BEGIN { print x - 300 }'); at_y=$(awk -v y="$cy" 'BEGIN { print y + 150 }')
+to_x=$(awk -v x="$at_x" 'BEGIN { print x + 500 }')
+far_x=$cx; far_y=$(awk -v y="$cy" 'BEGIN { print y + 250 }')
+
+# pixel_of X Y: the picture pixel of world point (X, Y) on the client.
+pixel_of() {
+  read -r vx vy <<<"$(screen_of 2 "$1" "$2")"
+  echo "$(( 640 + vx * 5 / 4 )) $(( 512 - vy * 5 / 4 ))"
+}
+# picture NAME: the client's screen now, with its pointer out of the way.
+picture() { park_pointer 2; shoot 2; cp "$LAN_LOGS/shot2.png" "$LAN_LOGS/$1.png"; }
+# changed NAME X Y: the share of strongly changed pixels around world point
+# (X, Y) from the first picture to NAME.
+changed() { region_change calm.png "$1.png" $(pixel_of "$2" "$3"); }
+shows() { awk -v c="$(changed "$1" "$2" "$3")" 'BEGIN { exit !(c > 0.05) }'; }
+empty() { awk -v c="$(changed "$1" "$2" "$3")" 'BEGIN { exit !(c < 0.02) }'; }
+report() { echo "$1: at spawn $(changed "$1" "$at_x" "$at_y"), at sync $(changed "$1" "$to_x" "$at_y")," \
+  "at the stranger's $(changed "$1" "$far_x" "$far_y")"; }
+
+picture calm
+picture calm2
+report calm2
+empty calm2 "$at_x" "$at_y" && empty calm2 "$to_x" "$at_y" && empty calm2 "$far_x" "$far_y" ||
+  fail "the client's picture changes by itself (above)"
+
+# The stranger's script, quickly: nothing of it shows.
+lan_start 3 stranger "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds 6 --enemy-script \
+  --id-base 13000 --enemy-at "$far_x,$far_y" --enemy-gap 0.5
+lan_wait stranger || fail "the stranger's netpeer failed"
+picture stranger
+report stranger
+empty stranger "$far_x" "$far_y" && empty stranger "$to_x" "$at_y" || fail "the stranger's spawns showed"
+
+# The fake host's script, a step every three seconds, a picture after each.
+lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds 19 --enemy-script \
+  --any-port --enemy-at "$at_x,$at_y" --enemy-gap 3
+step() {
+  lan_await fake 10 "enemy step $1 sent" || fail "the fake host never sent step $1"
+  sleep "$2"
+  picture "$3"
+  report "$3"
+}
+step 0 1.2 spawned
+shows spawned "$at_x" "$at_y" || fail "no slime at the spawn point"
+step 1 1.2 moved
+shows moved "$to_x" "$at_y" || fail "the sync did not bring the slime"
+empty moved "$at_x" "$at_y" || fail "something stayed at the spawn point"
+step 2 2.5 killed
+empty killed "$to_x" "$at_y" || fail "the killed slime stayed"
+step 3 1.2 repeated
+empty repeated "$at_x" "$at_y" || fail "the late repeat brought the slime back"
+step 4 1.2 broken
+empty broken "$at_x" "$at_y" || fail "a broken spawn made something"
+lan_await fake 10 "enemy step 5 sent" || fail "the fake host never sent its burst"
+beats=$(wc -l <"$log")
+sleep 3
+after=$(tail -n +"$beats" "$log" | grep -cE "^$client $host heartbeat ")
+[ "$after" -ge 4 ] || fail "$after heartbeats from the client in 3 s after the burst"
+lan_wait fake || fail "the fake host's netpeer failed"
+kill -0 "${pids[2]}" 2>/dev/null || fail "the client ended: $(tail -5 "$LAN_LOGS/g2.log")"
+sanitizers_quiet 2 || fail "(above)"
+keep_logs
+echo "enemies: the real client shows only its host's slime, once, moved, killed, never back; junk and a" \
+  "burst crash nothing; $after heartbeats in 3 s after the burst"

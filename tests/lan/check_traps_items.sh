@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Two real games on level 2, each in its own namespace under one Xvfb (the
+# trap messages: test_traps_two.sh). Both heroes go to the start region's spike (the
+# debug teleport, after "\TS quirk"): on both screens it stands where it is
+# and rises at the host's cast. A potion the host drops (debug key X) shows
+# on both screens; the client clicks it and walks on it: the host grants it,
+# it goes from both screens and the client's first slot fills. The datagrams
+# are captured in the host's namespace. Run by hand as root
+# (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR keeps the pictures and logs); not
+# registered until it has passed on a loaded machine.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
+
+sniffed_games 2
+client=$(lan_ip 2)
+sleep 6
+
+# quirks I: "\TS quirk" in game I's chat.
+quirks() {
+  use "${wins[$1]}"
+  press Return; sleep 0.3
+  press backslash; xdotool keydown Shift_L; press t; press s; xdotool keyup Shift_L
+  press space; type_slow quirk; press Return; sleep 0.3
+}
+# teleport I VX VY: game I's hero to the world point under virtual-screen
+# point (VX, VY); the camera then follows.
+teleport() {
+  xdotool mousemove $(( 640 + $2 * 5 / 4 )) $(( 512 - $3 * 5 / 4 )); sleep 0.3
+  press z; sleep 1.5
+}
+# pick I NAME: game I's picture now (raised already), as NAME.png.
+pick() { import -window root "$LAN_LOGS/$2.png" 2>/dev/null; }
+# moved A B I X Y: the share of strongly changed pixels around world point
+# (X, Y) of game I between its pictures A and B.
+moved() {
+  read -r vx vy <<<"$(screen_of "$3" "$4" "$5")"
+  region_change "$1.png" "$2.png" $(( 640 + vx * 5 / 4 )) $(( 512 - vy * 5 / 4 ))
+}
+above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
+
+# Both heroes to about (-600, -2000), north-east of the spike at (-832, -2240).
+read -r spike sx sy <<<"$(grep -m1 -E "^$host $client trapcreate .* kind=1 x=-832.0 y=-2240.0 " "$log" |
+  sed -E 's/.* id=([0-9]+) kind=1 x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2 \3/')"
+[ -n "$spike" ] || fail "no spike at (-832, -2240) in the host's traps"
+# The hero's last state from game I is south of y -1500.
+gone_south() {
+  grep -E "^$(lan_ip "$1") .* hero slot=$(( $1 - 1 )) " "$log" | tail -1 |
+    awk '{ sub(/.* y=/, ""); exit !($1 + 0 < -1500) }'
+}
+for i in 1 2; do
+  # A chat command typed while a frame is slow may lose a key: once more then.
+  for try in 1 2; do
+    quirks "$i"
+    for _ in 1 2 3 4; do teleport "$i" -105 -339; done
+    park_pointer "$i"
+    for _ in $(seq 30); do gone_south "$i" && break; sleep 0.2; done
+    gone_south "$i" && break
+    import -window root "$LAN_LOGS/no-teleport-$i-$try.png" 2>/dev/null
+    echo "game $i: no teleport seen (try $try)"
+  done
+  gone_south "$i" || fail "game $i's hero stayed where it was: no teleport"
+done
+sleep 2.5
+for i in 1 2; do learn_view "$i" || fail "game $i sent no hero state"; done
+
+# On each screen the spike rises right after the host's cast for it, where
+# the host has it: its square changes from then to 1.8 s later (down again),
+# while a square of ground beside it stays as it was.
+cast_re="^$host $client cast caster=4 target=$spike skill=84$"
+for i in 1 2; do
+  xdotool windowraise "${wins[$i]}"; sleep 0.5
+  n=$(grep -c "$cast_re" "$log")
+  for _ in $(seq 100); do [ "$(grep -c "$cast_re" "$log")" -gt "$n" ] && break; sleep 0.05; done
+  [ "$(grep -c "$cast_re" "$log")" -gt "$n" ] || fail "no cast for spike $spike in 5 s"
+  pick "$i" up$i; sleep 1.8; pick "$i" down$i
+  rise=$(moved up$i down$i "$i" "$sx" "$sy")
+  calm=$(moved up$i down$i "$i" "$(awk -v x="$sx" 'BEGIN { print x + 150 }')" "$sy")
+  echo "game $i: the spike's square changed by $rise as it went down, the ground beside it by $calm"
+  above "$rise" 0.05 && ! above "$calm" 0.02 || fail "game $i does not show the spike rising at the host's cast"
+done
+
+# A potion the host drops 200 units east of the client's hero.
+read -r hx hy <<<"$(grep -E "^$client .* hero slot=1 " "$log" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/')"
+px=$(awk -v x="$hx" 'BEGIN { print x + 200 }')
+for i in 1 2; do park_pointer "$i"; pick "$i" bare$i; done
+use "${wins[1]}"
+read -r vx vy <<<"$(screen_of 1 "$px" "$hy")"
+xdotool mousemove $(( 640 + vx * 5 / 4 )) $(( 512 - vy * 5 / 4 )); sleep 0.3
+press x
+sleep 1.5
+read -r item ix iy <<<"$(grep -m1 -E "^$host $client itemspawn .* kind=0 " "$log" |
+  sed -E 's/.* id=([0-9]+) kind=0 x=([-0-9.]+) y=([-0-9.]+).*/\1 \2 \3/')"
+[ -n "$item" ] || fail "the host sent no potion: $(grep itemspawn "$log" | head -2)"
+taken_reliably "$client" itemspawn "$item" || fail "potion $item (above)"
+for i in 1 2; do
+  park_pointer "$i"; pick "$i" item$i
+  shown=$(moved bare$i item$i "$i" "$ix" "$iy")
+  echo "game $i: the potion's square changed by $shown"
+  above "$shown" 0.05 || fail "game $i does not show the potion at ($ix, $iy)"
+done
+
+# The client clicks it (the pointer then leaves it) and walks on it.
+use "${wins[2]}"
+read -r vx vy <<<"$(screen_of 2 "$ix" "$iy")"
+xdotool mousemove $(( 640 + vx * 5 / 4 )) $(( 512 - vy * 5 / 4 )); sleep 0.3
+xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.3
+park_pointer 2
+for _ in $(seq 100); do grep -qE "^$host $client pickup ack=-?[0-9]+ id=$item slot=1$" "$log" && break; sleep 0.1; done
+grep -qE "^$client $host pickup ack=-?[0-9]+ id=$item slot=1$" "$log" || fail "the client claimed no potion"
+grep -qE "^$host $client pickup ack=-?[0-9]+ id=$item slot=1$" "$log" || fail "the host granted no potion"
+sleep 1
+for i in 1 2; do
+  park_pointer "$i"; pick "$i" gone$i
+  left=$(moved bare$i gone$i "$i" "$ix" "$iy")
+  echo "game $i: the potion's square after the pick-up differs from the bare ground by $left"
+  ! above "$left" 0.02 || fail "game $i still shows the potion"
+done
+filled=$(region_change bare2.png gone2.png $(( 640 - 2816 / 8 )) $(( 512 + 3395 / 8 )))
+echo "the client's first slot changed by $filled"
+above "$filled" 0.05 || fail "the client's first slot stayed empty"
+sanitizers_quiet 2 || fail "(above)"
+keep_logs
+echo "traps and items: the spike rising at the host's cast on both screens; the host's potion on both, picked by the client, gone from both, in its slot"
