@@ -343,9 +343,13 @@ TEST_F(EditorTest, TriggersAndMonsterSpawns) {
     point(sx, sy);
     point(sx, sy, plat::MouseLeft);
     point(sx + 40, sy, plat::MouseLeft);
+    point(sx + 40, sy, plat::MouseLeft);  // the world mouse follows a frame late
     point(sx + 40, sy);
     EXPECT_EQ(s.affinity, 2);
     EXPECT_EQ(s.dropItem, 3);
+    EXPECT_FLOAT_EQ(s.kindSprite->x, sx + 40);
+    EXPECT_FLOAT_EQ(s.x, sx + 40);  // what the saver writes
+    EXPECT_FLOAT_EQ(s.y, sy);
 }
 
 // The trap list is process-wide and every Environment's teardown empties it;
