@@ -54,8 +54,10 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
 }
 
 // Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot of any class falls before wave 15 (the Healer's basic attack alone
-// would need about 1,360 s against the solo waves' hit points). Run it with
+// lone bot of any class falls before wave 15 (seed 3, damage skills on
+// cooldown: the Knight at wave 5, the Healer and the Gunner at 8, the Mage at
+// 9, after 166 to 677 s; the Healer's basic attack alone would need about
+// 1,360 s against the solo waves' hit points). Run it with
 // --gtest_also_run_disabled_tests to see how far each class gets.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
@@ -64,7 +66,10 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     GameSetup s = solo(GetParam());
     s.seed = 3;  // one reproducible game
     ASSERT_TRUE(h.enterLevel(kWaveLevelId, s));
-    Bot bot(h);
+    BotStyle style;
+    style.damageSkills = true;
+    style.kiteDistance = 180.0f;
+    Bot bot(h, style);
     // One line a wave: how far it got, and with what, when it fails.
     int lastWave = 0;
     bot.playUntil(
