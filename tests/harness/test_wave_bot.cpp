@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/EnemyManager.h"
+#include "combat/TalentProfile.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/Inventory.h"
@@ -54,17 +55,25 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
 }
 
 // Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot of any class falls before wave 15 (seed 3, damage skills on
-// cooldown: the Knight at wave 5, the Healer and the Gunner at 8, the Mage at
-// 9, after 166 to 677 s; the Healer's basic attack alone would need about
-// 1,360 s against the solo waves' hit points). Run it with
-// --gtest_also_run_disabled_tests to see how far each class gets.
+// lone bot of any class falls before wave 15 (seed 3, two damage talents at
+// level 3, damage skills on cooldown: the Knight and the Gunner at wave 7, the
+// Healer at 9, the Mage at 10, after 266 to 800 s; the Healer's basic attack
+// alone would need about 1,360 s against the solo waves' hit points). Run it
+// with --gtest_also_run_disabled_tests to see how far each class gets.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     GameHarness h;
     GameSetup s = solo(GetParam());
     s.seed = 3;  // one reproducible game
+    h.onGameStart = [](GameHarness&) {
+        // The six points as a player spends them in the lobby: two damage talents to level 3.
+        static const int kPicks[4][2] = {{TalentStomp, TalentHook}, {TalentInnoculate, TalentChainHeal},
+                                         {TalentBlast, TalentPierce}, {TalentVortex, TalentFlames}};
+        TalentProfile& p = *getLiveTalentProfile();
+        for (int t : kPicks[GetParam()]) p.levels[t] = 3;
+        p.points[GetParam()] = 0;
+    };
     ASSERT_TRUE(h.enterLevel(kWaveLevelId, s));
     BotStyle style;
     style.damageSkills = true;
