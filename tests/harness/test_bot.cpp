@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "combat/Casting.h"
 #include "combat/EnemyManager.h"
 #include "engine/Random.h"
 #include "game/GameWorld.h"
@@ -92,6 +93,28 @@ TEST(Bot, TurnsTheBarTowardsTheColourOfAnEnemyItCannotHurt) {
         EXPECT_TRUE(bot.playUntil(
             [&] { return black ? barState().balanceValue <= 49.5f : barState().balanceValue >= 50.5f; }, 3 * 60));
         EXPECT_GT(bot.counts.skills, 0);
+    }
+}
+
+TEST(Bot, CastsItsDamageSkillsOnCooldownWhileTheyKeepTheBarOnTheEnemysSide) {
+    // One skill turns the bar; the other damage skill of that colour follows
+    // as soon as the first has gone off, without waiting for the bar to drift.
+    struct Case {
+        int heroClass;
+        int affinity;
+        int keyA, keyB;  // the cooldown slots of its two damage skills of that colour
+    };
+    for (Case c : {Case{Mage, AffinityBlack, 0, 1}, Case{Gunner, AffinityBlack, 0, 1}}) {
+        SCOPED_TRACE("class " + std::to_string(c.heroClass));
+        GameHarness h;
+        ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(c.heroClass)));
+        const Vec2 me = h.game()->localHero->getPosition();
+        ASSERT_NE(spawnEnemy(EnemyTargetBoard, c.affinity, me.x + 250, me.y), nullptr);
+        BotStyle style{false, true, true, false, false};
+        style.damageSkills = true;
+        Bot bot(h, style);
+        EXPECT_TRUE(bot.playUntil([&] { return !isCooldownReady(c.keyA) && !isCooldownReady(c.keyB); }, 3 * 60));
+        EXPECT_GE(bot.counts.skills, 2);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/EnemyManager.h"
+#include "combat/TalentProfile.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/Inventory.h"
@@ -54,17 +55,30 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
 }
 
 // Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot of any class falls before wave 15 (the Healer's basic attack alone
-// would need about 1,360 s against the solo waves' hit points). Run it with
-// --gtest_also_run_disabled_tests to see how far each class gets.
+// lone bot of any class falls before wave 15 (seed 3, two damage talents at
+// level 3, damage skills on cooldown: the Knight and the Gunner at wave 7, the
+// Healer at 9, the Mage at 10, after 266 to 800 s; the Healer's basic attack
+// alone would need about 1,360 s against the solo waves' hit points). Run it
+// with --gtest_also_run_disabled_tests to see how far each class gets.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     GameHarness h;
     GameSetup s = solo(GetParam());
     s.seed = 3;  // one reproducible game
+    h.onGameStart = [](GameHarness&) {
+        // The six points as a player spends them in the lobby: two damage talents to level 3.
+        static const int kPicks[4][2] = {{TalentStomp, TalentHook}, {TalentInnoculate, TalentChainHeal},
+                                         {TalentBlast, TalentPierce}, {TalentVortex, TalentFlames}};
+        TalentProfile& p = *getLiveTalentProfile();
+        for (int t : kPicks[GetParam()]) p.levels[t] = 3;
+        p.points[GetParam()] = 0;
+    };
     ASSERT_TRUE(h.enterLevel(kWaveLevelId, s));
-    Bot bot(h);
+    BotStyle style;
+    style.damageSkills = true;
+    style.kiteDistance = 180.0f;
+    Bot bot(h, style);
     // One line a wave: how far it got, and with what, when it fails.
     int lastWave = 0;
     bot.playUntil(

@@ -68,6 +68,23 @@ Vec2 retreatFrom(Vec2 me, Vec2 enemy) {
     return me + away * (200.0f / std::fmax(away.length(), 0.01f));
 }
 
+// How near an enemy must stand for a damage skill to be worth its cooldown;
+// 0 for the skills that do no damage (heals, shields, dashes, leaps).
+float damageSkillReach(int skillId) {
+    switch (skillId) {
+    case 34: return 400.0f;  // Hook
+    case 35: return 130.0f;  // Stomp, round the hero
+    case 38: return 450.0f;  // Innoculate
+    case 45: return 550.0f;  // Blast
+    case 47: return 550.0f;  // Pierce
+    case 49: return 550.0f;  // Rapid: faster shots while something is in range
+    case 52: return 550.0f;  // Chain Nova
+    case 54: return 450.0f;  // Vortex
+    case 57: return 400.0f;  // Flames
+    default: return 0.0f;
+    }
+}
+
 }  // namespace
 
 Bot::Bot(GameHarness& game, BotStyle s) : style(s), game_(game) {}
@@ -88,6 +105,7 @@ void Bot::step() {
         releaseKey_ = 0;
     }
     if (keyPause_ > 0.0f) keyPause_ -= kFrame;
+    if (potionPause_ > 0.0f) potionPause_ -= kFrame;
     if (!hero || hero->crippled || gameWorld().gameEndState != GamePlaying) {
         game_.mouse(512, 384, 0);
         lastButtons_ = 0;
@@ -140,42 +158,79 @@ void Bot::step() {
         buttons = plat::MouseLeft;
     };
 
-    // Potions when hurt, one a press.
+    // Potions when hurt, one a press. Damage skills on cooldown keep the
+    // skill keys busy: then potions have a pause of their own.
     const auto& inventory = Self::Inventory::inventoryState();
-    if (style.potions && hero->hp < 0.5f * hero->maxHP && keyPause_ <= 0.0f) {
+    const bool potionReady = potionPause_ <= 0.0f && (style.damageSkills || keyPause_ <= 0.0f);
+    if (style.potions && hero->hp < 0.5f * hero->maxHP && !releaseKey_ && !pendingKey_ && potionReady) {
         for (int slot = 0; slot < 2; ++slot) {
             const ItemKind kind = inventory.slots[slot];
             if (kind == NONE || kind > VampiricPotion) continue;
             const int key = '1' + slot;
             game_.keyDown(key);
             releaseKey_ = key;
-            keyPause_ = 0.5f;
+            potionPause_ = 0.5f;
+            if (!style.damageSkills) keyPause_ = 0.5f;
             ++counts.potions;
             break;
         }
+    }
+
+    // A skill whose point is the mouse goes off a frame after the mouse has
+    // come to that point, so the hero's input reads it there.
+    if (pendingKey_ && !releaseKey_) {
+        if (pixelOf(clickAt_, px, py)) {
+            game_.keyDown(pendingKey_);
+            releaseKey_ = pendingKey_;
+        }
+        pendingKey_ = 0;
+        lastButtons_ = 0;
+        game_.mouse(px, py, 0);
+        game_.play(1);
+        return;
     }
 
     // With the bar on the wrong side for the enemy in focus, the skill whose
     // essence turns it to that enemy's colour.
     // Hurt, it also casts its skills on itself (the Healer's heal) while they
     // keep the bar on that enemy's side.
+    // Otherwise the damage skills go off on cooldown at the enemy it fights,
+    // as long as their essence keeps the bar on that enemy's side.
     const bool turnBar = focus && !hurtable(*focus, bar);
     const bool mend = focus && hero->hp < 0.7f * hero->maxHP;
-    if (style.skills && !releaseKey_ && keyPause_ <= 0.0f && (turnBar || mend) && hero->state != HumanCasting) {
-        const float wanted = focus->affinity == AffinityBlack ? -1.0f : 1.0f;
+    const bool strike =
+        style.damageSkills && style.attack && prey && prey == focus && prey->affinity != AffinityNeutral;
+    const bool ready = !releaseKey_ && !pendingClick_ && keyPause_ <= 0.0f && hero->state != HumanCasting;
+    if (style.skills && ready && (turnBar || mend || strike)) {
+        const Enemy& aim = turnBar || mend ? *focus : *prey;
+        const float wanted = aim.affinity == AffinityBlack ? -1.0f : 1.0f;
+        const float aimD = (aim.getPosition() - me).length();
         for (const SkillRow& r : skillTable()) {
             if (r.heroClass != hero->heroClass || skillEssence(r.skillId) * wanted <= 0.0f) continue;
-            if (!turnBar && r.target != CastTarget::AllySlot) continue;
+            const float damageReach = damageSkillReach(r.skillId);
+            const bool useful = turnBar || (mend && r.target == CastTarget::AllySlot) ||
+                                (strike && damageReach > 0.0f && aimD <= damageReach);
+            if (!useful) continue;
             if (!isCooldownReady(r.key) || !hero->skillEnabled[static_cast<size_t>(r.key)]) continue;
             // Aimed and targeted skills arm on the key and go off on a click:
             // at the enemy, or at the hero for skills on an ally.
-            const Vec2 at = r.target == CastTarget::AllySlot ? me : focus->getPosition();
-            if (r.kind != SkillKind::Instant && !pixelOf(at, px, py)) continue;
+            const Vec2 at = r.target == CastTarget::AllySlot ? me : aim.getPosition();
+            // An instant skill at the mouse (Flames) needs the mouse there first.
+            const bool mouseFirst = r.kind == SkillKind::Instant && r.origin == CastPoint::Mouse;
+            if ((r.kind != SkillKind::Instant || mouseFirst) && !pixelOf(at, px, py)) continue;
+            keyPause_ = r.kind == SkillKind::Instant ? 0.3f : 0.6f;
+            clickAt_ = at;
+            if (mouseFirst) {
+                pendingKey_ = kSkillKeys[r.key];
+                lastButtons_ = 0;
+                game_.mouse(px, py, 0);
+                game_.play(1);
+                ++counts.skills;
+                return;
+            }
             game_.keyDown(kSkillKeys[r.key]);
             releaseKey_ = kSkillKeys[r.key];
-            keyPause_ = r.kind == SkillKind::Instant ? 0.3f : 0.6f;
             pendingClick_ = r.kind != SkillKind::Instant;
-            clickAt_ = at;
             ++counts.skills;
             break;
         }
@@ -213,7 +268,7 @@ void Bot::step() {
             // wider distance.
             const bool shooter = hero->heroClass != Knight && style.move;
             const Enemy* threat = chief && chiefD < 200.0f ? chief : nearest;
-            const bool crowded = shooter && threat && (threat == chief || nearestD < 120.0f);
+            const bool crowded = shooter && threat && (threat == chief || nearestD < style.kiteDistance);
             const bool retreated = crowded && moveTo(retreatFrom(me, threat->getPosition()));
             if (retreated || !prey || !style.attack) {
                 // nothing more this frame

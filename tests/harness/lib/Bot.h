@@ -20,6 +20,11 @@ struct BotStyle {
     bool skills = true;   // the skill whose essence turns the bar to that enemy's colour
     bool potions = true;  // drink from the inventory when hurt
     bool pickUps = true;  // click items lying near it
+    // With skills: also the damage skills on cooldown, while their essence
+    // keeps the bar on the side of the enemy it fights.
+    bool damageSkills = false;
+    // A shooter steps back from an enemy nearer than this.
+    float kiteDistance = 120.0f;
 };
 
 struct BotCounts {
@@ -41,8 +46,10 @@ public:
 private:
     GameHarness& game_;
     int releaseKey_ = 0;        // a key pressed last frame, let go now
-    float keyPause_ = 0.0f;     // seconds before the next skill or potion key
+    float keyPause_ = 0.0f;     // seconds before the next skill key
+    float potionPause_ = 0.0f;  // seconds before the next potion key
     bool pendingClick_ = false;  // an armed skill waits for its click
+    int pendingKey_ = 0;         // a skill key pressed next frame, the mouse already on its point
     int clickFrames_ = 0;
     Vec2 clickAt_;
     unsigned lastButtons_ = 0;  // the mouse buttons held last frame
