@@ -36,22 +36,16 @@ click() {
 }
 press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.1; }
 
-# start_n_games N as ingame_lib.sh has it, with half a minute for a
-# window: sanitizer games on a loaded machine open theirs slowly.
-start_n_games() {
-  local i try
-  for i in $(seq 1 "$1"); do
-    ip netns exec "$(lan_ns "$i")" "$GAME" >"$LAN_LOGS/g$i.log" 2>&1 &
-    pids[$i]=$!
-    LAN_PIDS[g$i]=$!  # killed on exit even when a window never opens
+# window_of PID as game_ui.sh has it, with half a minute for a window:
+# sanitizer games on a loaded machine open theirs slowly.
+eval "window_once() $(declare -f window_of | tail -n +2)"
+window_of() {
+  local w=""
+  for _ in 1 2 3; do
+    w=$(window_once "$1")
+    [ -n "$w" ] && break
   done
-  for i in $(seq 1 "$1"); do
-    for try in 1 2 3; do
-      wins[$i]=$(window_of "${pids[$i]}")
-      [ -n "${wins[$i]}" ] && break
-    done
-    [ -n "${wins[$i]}" ] || fail "game $i should open a window"
-  done
+  echo "$w"
 }
 
 sniffed_games() {
@@ -124,46 +118,35 @@ join_first_room() {
   fail "game ${2#p} never joined the room"
 }
 
-# into_game N as ingame_lib.sh has it, each step seen on the wire before the
-# next: the host's Start (its game start message; clicked again when none
-# went out) and every game's SPACE at the start barrier (its heartbeats then
-# report it ready; pressed again while they do not).
+# into_game N as ingame_lib.sh has it, then each of its last steps seen on
+# the wire: the host's Start (its game start message; clicked again when
+# none went out) and every game's SPACE at the start barrier (its heartbeats
+# then report it ready; pressed again while they do not).
+eval "into_game_once() $(declare -f into_game | tail -n +2)"
 into_game() {
-  local n=$1 i try ip peer
-  for i in $(seq 1 "$n"); do wait_menu "${wins[$i]}"; done
-  host_room "${wins[1]}" den p1
-  sleep 1
-  for i in $(seq 2 "$n"); do
-    join_first_room "${wins[$i]}" "p$i"
-    sleep 1.5
-  done
-  for try in 1 2 3; do
+  local n=$1 i try ip peer started waiting
+  into_game_once "$n"
+  for try in 1 2; do
+    grep -q "^$host .* gamestart$" "$log" && break
+    echo "no game start seen (try $try)"
     use "${wins[1]}"
     click 320 -248        # Start: the countdown runs five seconds
-    for _ in $(seq 30); do grep -q "^$host .* gamestart$" "$log" && break 2; sleep 0.2; done
-    echo "no game start seen (try $try)"
+    sleep 8
   done
   grep -q "^$host .* gamestart$" "$log" || fail "the host started no game"
-  local started
   started=$(grep -n "^$host .* gamestart$" "$log" | head -1 | cut -d: -f1)
-  sleep 8
-  for try in 1 2 3; do
-    local waiting=""
+  for try in 1 2 3 4 5; do
+    waiting=""
     for i in $(seq 1 "$n"); do
       ip=$(lan_ip "$i"); peer=$host; [ "$i" -eq 1 ] && peer=$(lan_ip 2)
-      tail -n +"$started" "$log" | grep -qE "^$ip $peer heartbeat .* ready=1$" && continue
-      use "${wins[$i]}"
-      press space
-      waiting="$waiting $i"
+      tail -n +"$started" "$log" | grep -qE "^$ip $peer heartbeat .* ready=1$" || waiting="$waiting $i"
     done
-    [ -z "$waiting" ] && break
+    [ -z "$waiting" ] && return 0
+    [ "$try" -eq 5 ] && break
+    for i in $waiting; do use "${wins[$i]}"; press space; done
     sleep 4
   done
-  for i in $(seq 1 "$n"); do
-    ip=$(lan_ip "$i"); peer=$host; [ "$i" -eq 1 ] && peer=$(lan_ip 2)
-    tail -n +"$started" "$log" | grep -qE "^$ip $peer heartbeat .* ready=1$" || fail "game $i never passed the start barrier"
-  done
-  sleep 2
+  fail "games$waiting never passed the start barrier"
 }
 
 # The test's failure: the message, the pictures and logs kept in $TS_KEEP
