@@ -64,19 +64,20 @@ moved() {
 }
 above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
 
-# Both heroes to (-600, -2400), south-east of the spike at (-832, -2240),
-# so that the spike stands above the HUD's panel on both screens.
+# Both heroes to (-600, -2280), east of the spike at (-832, -2240) and clear
+# of the wall below, where the camera stops: the spike, the heroes and the
+# potion dropped beside them stand above the HUD's panel on both screens.
 read -r spike sx sy <<<"$(grep -m1 -E "^$host $client trapcreate .* kind=1 x=-832.0 y=-2240.0 " "$log" |
   sed -E 's/.* id=([0-9]+) kind=1 x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2 \3/')"
 [ -n "$spike" ] || fail "no spike at (-832, -2240) in the host's traps"
 for i in 1 2; do
   quirks "$i"
-  goto "$i" -600 -2400 && continue
+  goto "$i" -600 -2280 && continue
   # A chat command typed while a frame is slow may lose a key: once more then.
   import -window root "$LAN_LOGS/no-teleport-$i.png" 2>/dev/null
   echo "game $i: its hero stands at $(hero_of "$i"); the command once more"
   quirks "$i"
-  goto "$i" -600 -2400 || fail "game $i's hero stands at $(hero_of "$i"), not at (-600, -2400)"
+  goto "$i" -600 -2280 || fail "game $i's hero stands at $(hero_of "$i"), not at (-600, -2280)"
 done
 sleep 2.5
 for i in 1 2; do learn_view "$i" || fail "game $i sent no hero state"; done
