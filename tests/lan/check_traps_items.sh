@@ -22,11 +22,37 @@ quirks() {
   press backslash; xdotool keydown Shift_L; press t; press s; xdotool keyup Shift_L
   press space; type_slow quirk; press Return; sleep 0.3
 }
-# teleport I VX VY: game I's hero to the world point under virtual-screen
-# point (VX, VY); the camera then follows.
-teleport() {
-  xdotool mousemove $(( 640 + $2 * 5 / 4 )) $(( 512 - $3 * 5 / 4 )); sleep 0.3
-  press z; sleep 1.5
+# hero_of I: "x y" of game I's hero in its last hero state.
+hero_of() {
+  grep -E "^$(lan_ip "$1") .* hero slot=$(( $1 - 1 )) " "$log" | tail -1 |
+    sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/'
+}
+# goto I X Y: game I's hero to world point (X, Y) by the debug teleport (the
+# hero takes the pointer's world point), in steps that stay on the screen
+# and off the HUD's bottom panel, each from the camera that game I's last
+# hero state gives; true once its hero stands within 40 units of the point.
+goto() {
+  local i=$1 x=$2 y=$3 hx hy vx vy before
+  for _ in $(seq 10); do
+    read -r hx hy <<<"$(hero_of "$i")"
+    [ -n "$hx" ] && awk -v a="$hx" -v b="$hy" -v x="$x" -v y="$y" 'BEGIN { exit !((a - x) ^ 2 + (b - y) ^ 2 < 1600) }' &&
+      return 0
+    view_now "$i"
+    read -r vx vy <<<"$(screen_of "$i" "$x" "$y" | awk '{ x = $1; y = $2
+      x = x < -420 ? -420 : (x > 420 ? 420 : x); y = y < -200 ? -200 : (y > 300 ? 300 : y); print x, y }')"
+    use "${wins[$i]}"
+    xdotool mousemove $(( 640 + vx * 5 / 4 )) $(( 512 - vy * 5 / 4 )); sleep 0.3
+    press z
+    park_pointer "$i"
+    # The next hero state (one every two seconds) carries the new camera.
+    before=$(grep -cE "^$(lan_ip "$i") .* hero slot=$(( i - 1 )) " "$log")
+    for _ in $(seq 40); do
+      [ "$(grep -cE "^$(lan_ip "$i") .* hero slot=$(( i - 1 )) " "$log")" -gt "$before" ] && break
+      sleep 0.1
+    done
+    sleep 1.2
+  done
+  return 1
 }
 # pick I NAME: game I's picture now (raised already), as NAME.png.
 pick() { import -window root "$LAN_LOGS/$2.png" 2>/dev/null; }
@@ -38,27 +64,20 @@ moved() {
 }
 above() { awk -v v="$1" -v t="$2" 'BEGIN { exit !(v > t) }'; }
 
-# Both heroes to about (-600, -2000), north-east of the spike at (-832, -2240).
+# Both heroes to (-600, -2280), east of the spike at (-832, -2240) and clear
+# of the wall below, where the camera stops: the spike, the heroes and the
+# potion dropped beside them stand above the HUD's panel on both screens.
 read -r spike sx sy <<<"$(grep -m1 -E "^$host $client trapcreate .* kind=1 x=-832.0 y=-2240.0 " "$log" |
   sed -E 's/.* id=([0-9]+) kind=1 x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2 \3/')"
 [ -n "$spike" ] || fail "no spike at (-832, -2240) in the host's traps"
-# The hero's last state from game I is south of y -1500.
-gone_south() {
-  grep -E "^$(lan_ip "$1") .* hero slot=$(( $1 - 1 )) " "$log" | tail -1 |
-    awk '{ sub(/.* y=/, ""); exit !($1 + 0 < -1500) }'
-}
 for i in 1 2; do
+  quirks "$i"
+  goto "$i" -600 -2280 && continue
   # A chat command typed while a frame is slow may lose a key: once more then.
-  for try in 1 2; do
-    quirks "$i"
-    for _ in 1 2 3 4; do teleport "$i" -105 -339; done
-    park_pointer "$i"
-    for _ in $(seq 30); do gone_south "$i" && break; sleep 0.2; done
-    gone_south "$i" && break
-    import -window root "$LAN_LOGS/no-teleport-$i-$try.png" 2>/dev/null
-    echo "game $i: no teleport seen (try $try)"
-  done
-  gone_south "$i" || fail "game $i's hero stayed where it was: no teleport"
+  import -window root "$LAN_LOGS/no-teleport-$i.png" 2>/dev/null
+  echo "game $i: its hero stands at $(hero_of "$i"); the command once more"
+  quirks "$i"
+  goto "$i" -600 -2280 || fail "game $i's hero stands at $(hero_of "$i"), not at (-600, -2280)"
 done
 sleep 2.5
 for i in 1 2; do learn_view "$i" || fail "game $i sent no hero state"; done
@@ -66,7 +85,7 @@ for i in 1 2; do learn_view "$i" || fail "game $i sent no hero state"; done
 # On each screen the spike rises right after the host's cast for it, where
 # the host has it: its square changes from then to 1.8 s later (down again),
 # while a square of ground beside it stays as it was.
-cast_re="^$host $client cast caster=4 target=$spike skill=84$"
+cast_re="^$host $client cast caster=4 target=$spike skill=84 "
 for i in 1 2; do
   xdotool windowraise "${wins[$i]}"; sleep 0.5
   n=$(grep -c "$cast_re" "$log")

@@ -15,7 +15,10 @@
 #   learn_view I        views[I] = "x y", game I's camera, from the hero
 #                       states that it keeps sending
 #   screen_of I X Y     the virtual-screen point of world point (X, Y) on game I
-#   rclick X Y          a right click at a virtual-screen point
+#   rclick X Y          a right click at a virtual-screen point, held over
+#                       a few slow frames (a move order needs it held)
+#   walk_to I X Y       game I's hero ordered to a world point, as seen on
+#                       the wire
 
 ENEMIES_LIB_DIR="$(dirname "${BASH_SOURCE[0]}")"
 source "$ENEMIES_LIB_DIR/lib.sh"
@@ -32,6 +35,18 @@ click() {
   xdotool mousedown 1; sleep 0.5; xdotool mouseup 1; sleep 0.3
 }
 press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.1; }
+
+# window_of PID as game_ui.sh has it, with half a minute for a window:
+# sanitizer games on a loaded machine open theirs slowly.
+eval "window_once() $(declare -f window_of | tail -n +2)"
+window_of() {
+  local w=""
+  for _ in 1 2 3; do
+    w=$(window_once "$1")
+    [ -n "$w" ] && break
+  done
+  echo "$w"
+}
 
 sniffed_games() {
   ui_require python3
@@ -54,25 +69,84 @@ sniffed_games() {
   into_game "$1"
 }
 
+# use WINDOW as game_ui.sh has it, but a window that has gone (the X server
+# refuses to raise it) is looked up again by its game's process first.
+use() {
+  local w=$1 i
+  if ! xdotool windowraise "$w" 2>/dev/null; then
+    for i in "${!wins[@]}"; do
+      [ "${wins[$i]}" = "$1" ] || continue
+      w=$(window_of "${pids[$i]}")
+      [ -n "$w" ] && wins[$i]=$w
+    done
+    xdotool windowraise "$w"
+  fi
+  xdotool windowfocus "$w" 2>/dev/null
+  xdotool mousemove 10 10; sleep 0.2; xdotool mousemove 640 512; sleep 0.2
+}
+
+# The room is seen on the wire (its advert) before into_game goes on; a
+# click that a slow frame lost leaves the host in the menu, and the room is
+# opened once more (from the lobby, the Play button's point is a room row
+# that no room fills).
+eval "host_once() $(declare -f host_room | tail -n +2)"
+host_room() {
+  local try
+  for try in 1 2 3; do
+    host_once "$@"
+    for _ in $(seq 50); do grep -q "^$host .* advert$" "$log" && return 0; sleep 0.2; done
+    import -window root "$LAN_LOGS/no-advert-$try.png" 2>/dev/null
+    echo "the host advertises no room (try $try)"
+  done
+  fail "the host advertises no room"
+}
+
 # Each client's join is seen on the wire (its player information) before
-# into_game goes on: on a loaded machine the room list may not show the room
-# yet when the first row is clicked; then the row is clicked again. The
-# player is "pI" for game I.
+# into_game goes on; until then the whole join is made again: a lost click
+# may leave the game in the menu or in the room list. The player is "pI"
+# for game I.
 eval "join_once() $(declare -f join_first_room | tail -n +2)"
 join_first_room() {
   local ip try
   ip=$(lan_ip "${2#p}")
-  for _ in $(seq 50); do grep -q "^$host .* advert$" "$log" && break; sleep 0.2; done
-  grep -q "^$host .* advert$" "$log" || { shoot 1; cp "$LAN_LOGS/shot1.png" "$LAN_LOGS/no-advert.png"
-    fail "the host advertises no room"; }
-  join_once "$@"
-  for try in 1 2 3; do
+  for try in 1 2 3 4; do
+    join_once "$@"
     for _ in $(seq 40); do grep -q "^$ip .* playerinfo slot=[0-3]$" "$log" && return 0; sleep 0.2; done
     import -window root "$LAN_LOGS/no-join-${2#p}-$try.png" 2>/dev/null
-    echo "game ${2#p}: no join seen, the first room row once more"
-    use "$1"; click 0 224; type_slow "$2"; press Return
+    echo "game ${2#p}: no join seen (try $try)"
   done
   fail "game ${2#p} never joined the room"
+}
+
+# into_game N as ingame_lib.sh has it, then each of its last steps seen on
+# the wire: the host's Start (its game start message; clicked again when
+# none went out) and every game's SPACE at the start barrier (its heartbeats
+# then report it ready; pressed again while they do not).
+eval "into_game_once() $(declare -f into_game | tail -n +2)"
+into_game() {
+  local n=$1 i try ip peer started waiting
+  into_game_once "$n"
+  for try in 1 2; do
+    grep -q "^$host .* gamestart$" "$log" && break
+    echo "no game start seen (try $try)"
+    use "${wins[1]}"
+    click 320 -248        # Start: the countdown runs five seconds
+    sleep 8
+  done
+  grep -q "^$host .* gamestart$" "$log" || fail "the host started no game"
+  started=$(grep -n "^$host .* gamestart$" "$log" | head -1 | cut -d: -f1)
+  for try in 1 2 3 4 5; do
+    waiting=""
+    for i in $(seq 1 "$n"); do
+      ip=$(lan_ip "$i"); peer=$host; [ "$i" -eq 1 ] && peer=$(lan_ip 2)
+      tail -n +"$started" "$log" | grep -qE "^$ip $peer heartbeat .* ready=1$" || waiting="$waiting $i"
+    done
+    [ -z "$waiting" ] && return 0
+    [ "$try" -eq 5 ] && break
+    for i in $waiting; do use "${wins[$i]}"; press space; done
+    sleep 4
+  done
+  fail "games$waiting never passed the start barrier"
 }
 
 # The test's failure: the message, the pictures and logs kept in $TS_KEEP
@@ -113,7 +187,7 @@ board_of() {
 
 rclick() {
   local x=$(( 640 + $1 * 5 / 4 )) y=$(( 512 - $2 * 5 / 4 ))
-  xdotool mousemove $x $y; sleep 0.25; xdotool mousedown 3; sleep 0.2; xdotool mouseup 3; sleep 0.3
+  xdotool mousemove $x $y; sleep 0.25; xdotool mousedown 3; sleep 0.6; xdotool mouseup 3; sleep 0.3
 }
 
 learn_view() {
@@ -128,6 +202,28 @@ learn_view() {
 screen_of() {
   awk -v v="${views[$1]}" -v x="$2" -v y="$3" -v z="$ZOOM" 'BEGIN {
     split(v, c, " "); printf "%d %d\n", (x - c[1]) * z, (y - c[2]) * z }'
+}
+
+# walk_to I X Y: game I's hero is ordered to world point (X, Y) by a right
+# click, given again until the order's hero state (its move target within
+# 60 units of the point) is seen.
+walk_to() {
+  local i=$1 ip seen try
+  ip=$(lan_ip "$i")
+  for try in 1 2 3; do
+    seen=$(wc -l <"$log")
+    view_now "$i"
+    use "${wins[$i]}"
+    rclick $(screen_of "$i" "$2" "$3")
+    for _ in $(seq 40); do
+      tail -n +"$seen" "$log" | grep -E "^$ip .* hero slot=$(( i - 1 )) " |
+        sed -E 's/.* to=([-0-9.]+),([-0-9.]+) .*/\1 \2/' |
+        awk -v x="$2" -v y="$3" '($1 - x) ^ 2 + ($2 - y) ^ 2 < 3600 { f = 1 } END { exit !f }' && return 0
+      sleep 0.1
+    done
+    echo "game $i: no move order seen (try $try)"
+  done
+  return 1
 }
 
 # view_now I: views[I] from game I's last hero state.

@@ -17,7 +17,7 @@ kinds=$(for id in $ids; do grep -m1 -E "^$host $client trapcreate .* id=$id " "$
 [ "$kinds" = "111234" ] || fail "trap kinds $kinds"
 for id in $ids; do taken_reliably "$client" trapcreate "$id" || fail "trap $id (above)"; done
 grep -qE "^$client [0-9.]+ trapcreate " "$log" && fail "the client sent traps of its own: $(grep "^$client .* trapcreate" "$log" | head -2)"
-raised=$(grep -E "^$host $client cast caster=4 target=[0-9]+ skill=84$" "$log" | sed -E 's/.* target=([0-9]+) .*/\1/' | sort -u)
+raised=$(grep -E "^$host $client cast caster=4 target=[0-9]+ skill=84 " "$log" | sed -E 's/.* target=([0-9]+) .*/\1/' | sort -u)
 for t in $raised; do echo "$ids" | grep -qx "$t" || fail "a spike cast for trap $t, which the host never sent"; done
 [ "$(echo "$raised" | grep -c .)" -eq 3 ] || fail "spike casts for $(echo $raised), not the three spikes"
 

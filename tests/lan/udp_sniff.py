@@ -6,28 +6,34 @@ interface of a network namespace (run inside it as root):
 
 One line a datagram to UDP port 1337:
     SRC DST spawn ack=A id=I kind=K x=X y=Y affinity=F
-    SRC DST sync id=I state=S health=H x=X y=Y
+    SRC DST sync id=I state=S health=H x=X y=Y t=SECONDS
     SRC DST killed id=I health=H
     SRC DST balance value=V
     SRC DST ackmsg id=A
     SRC DST trapcreate ack=A id=I kind=K x=X y=Y phase=P mask=M
-    SRC DST cast caster=C target=T skill=S
+    SRC DST cast caster=C target=T skill=S at=X,Y aim=DX,DY power=P t=SECONDS
     SRC DST hero slot=N x=X y=Y to=X,Y view=X,Y
     SRC DST itemspawn ack=A id=I kind=K x=X y=Y
     SRC DST pickup ack=A id=I slot=N
-    SRC DST heartbeat room=R slot=N
+    SRC DST heartbeat room=R slot=N ready=B
+    SRC DST gamestart
     SRC DST playerinfo slot=N
     SRC DST advert
+
+SECONDS counts from the sniffer's start: the gaps between a host's syncs show
+how long its frames take.
 """
 import socket
 import struct
 import sys
+import time
 
 
 def main():
     s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0003))
     s.bind((sys.argv[1], 0))
     out = sys.stdout
+    start = time.monotonic()
     while True:
         frame = s.recv(65535)
         if len(frame) < 14 + 20 + 8 or frame[12:14] != b"\x08\x00":
@@ -51,7 +57,8 @@ def main():
         elif kind == 8:
             x, y = struct.unpack("<ff", p[:8])
             health, i, st = struct.unpack("<fii", p[32:44])
-            line = f"sync id={i} state={st} health={health:.1f} x={x:.1f} y={y:.1f}"
+            line = (f"sync id={i} state={st} health={health:.1f} x={x:.1f} y={y:.1f} "
+                    f"t={time.monotonic() - start:.3f}")
         elif kind == 10:
             i, health = struct.unpack("<if", p[:8])
             line = f"killed id={i} health={health:.1f}"
@@ -62,7 +69,9 @@ def main():
             line = f"trapcreate ack={ack} id={i} kind={k} x={x:.1f} y={y:.1f} phase={ph:.2f} mask={m}"
         elif kind == 4:
             c, t, sk = struct.unpack("<iii", p[:12])
-            line = f"cast caster={c} target={t} skill={sk}"
+            x, y, dx, dy, pw = struct.unpack("<fffff", p[20:40])
+            line = (f"cast caster={c} target={t} skill={sk} at={x:.1f},{y:.1f} aim={dx:.1f},{dy:.1f} "
+                    f"power={pw:.2f} t={time.monotonic() - start:.3f}")
         elif kind == 3:
             v = struct.unpack("<11fi", p[:48])
             line = (f"hero slot={v[11]} x={v[0]:.1f} y={v[1]:.1f} to={v[6]:.1f},{v[7]:.1f} "
@@ -76,7 +85,9 @@ def main():
         elif kind == 0:
             # The room is the envelope's; a test's fake peer needs it to be heard.
             room = struct.unpack("<i", data[12:16])[0]
-            line = f"heartbeat room={room} slot={struct.unpack('<i', p[4:8])[0]}"
+            line = f"heartbeat room={room} slot={struct.unpack('<i', p[4:8])[0]} ready={p[0]}"
+        elif kind == 6:
+            line = "gamestart"
         elif kind == 7:
             line = "advert"
         elif kind == 1:
