@@ -2,7 +2,7 @@
 # Four real games (Knight, Healer, Gunner, Mage) at levels 2, 3 and 4: every
 # peer's picture shows the HUD by region, then its menu pages and aim markers.
 # Run by hand, as root: four sanitizer builds under one software-rendered
-# display take 15 to 20 minutes a level on a loaded machine, past any test
+# display took 15 to 28 minutes a level on a loaded machine, past any test
 # time-out. LEVELS picks levels (one level a run fits three lanes at once):
 #   TS_BIN_DIR=build/test/bin KEEP_SHOTS=/tmp/shots LEVELS=3 bash tests/lan/check_hud_four.sh
 N=4

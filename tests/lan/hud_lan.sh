@@ -24,13 +24,13 @@ fail() {
   exit 1
 }
 
-# Four sanitizer games under one software renderer: slow clicks and keys,
-# and the menu checks' pictures wait for the pointer's move to be drawn
-# (slow_ui's join_first_room gives way to the one below).
-if [ "$N" -gt 2 ]; then
-  slow_ui
-  MENU_SETTLE=${MENU_SETTLE:-1.5}
-fi
+# Sanitizer games under one software renderer on a loaded machine draw a
+# frame a second or slower: slow clicks and keys, and the menu checks'
+# pictures wait for the pointer's move to be drawn (slow_ui's
+# join_first_room gives way to the one below). A lost click on the main
+# menu's Play would make the next one, meant for Host, its Quit.
+slow_ui
+MENU_SETTLE=${MENU_SETTLE:-1.5}
 
 # share_on I GEOMETRY FX: the share of the pixels of GEOMETRY (screen pixels)
 # on game I's last picture for which FX holds; more_than A B: A > B.
@@ -127,11 +127,9 @@ hud_of() {
 if [ -n "${MENU_CHECKS:-}${TUTORIAL:-}" ]; then
   source "$here/../screen/menu_checks.sh"
   # The menu's clicks held as long as the others here, and its keys for
-  # longer: on a loaded machine a frame may take more than a second.
-  if [ "$N" -gt 2 ]; then
-    vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
-    KEY_HOLD=1.5
-  fi
+  # longer: a frame may take more than a second.
+  vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
+  KEY_HOLD=1.5
 fi
 
 for level in $LEVELS; do
@@ -160,11 +158,6 @@ done
 # teammate rows; the menu's pages as in every game.
 if [ -n "${TUTORIAL:-}" ]; then
   level=1
-  # The world stands still under the tutorial's menu, but a loaded machine
-  # may still draw a frame a second: clicks and keys as slow as for four games.
-  slow_ui
-  vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
-  KEY_HOLD=1.5 MENU_SETTLE=${MENU_SETTLE:-1.5}
   start_n_games 1
   wait_menu "${wins[1]}"
   use "${wins[1]}"

@@ -17,15 +17,9 @@ vbox() {
   local w=$(( $3 * 5 / 4 )) h=$(( $4 * 5 / 4 ))
   echo "${w}x${h}+$(( $(vx "$1") - w / 2 ))+$(( $(vy "$2") - h / 2 ))"
 }
-# A key for the game (press, or held KEY_HOLD seconds when set: a key let go
-# within one frame is never seen, and a held one still triggers once).
-key() {
-  if [ -n "${KEY_HOLD:-}" ]; then
-    xdotool keydown "$1"; sleep "$KEY_HOLD"; xdotool keyup "$1"; sleep 0.3
-  else
-    press "$1"
-  fi
-}
+# A key for the game, held KEY_HOLD seconds (1 unless set): a key let go
+# within one frame is never seen, and a held one still triggers once.
+key() { xdotool keydown "$1"; sleep "${KEY_HOLD:-1}"; xdotool keyup "$1"; sleep 0.3; }
 vmove() { xdotool mousemove "$(vx "$1")" "$(vy "$2")"; sleep 0.3; }
 vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; sleep 0.4; }
 # The levels animate things near the spawn places (the traps by the practice
@@ -90,14 +84,16 @@ to_main_page() {
   fail "Escape never showed the menu's main page"
 }
 # open_page NAME Y: the main button at height Y opens its page; a click the
-# game did not take (the main page still shows) is made again.
+# game did not take (the main page still shows) is made again. A page is
+# looked at once more when it has shown: a slow game's first picture of it
+# may lack what its next frame adds.
 open_page() {
   local try
   for try in 1 2 3; do
     vclick 0 "$2"; look "$1"
-    on_main_page "$1" || return 0
+    on_main_page "$1" || { sleep 1; look "$1"; return 0; }
     sleep 2; look "$1"
-    on_main_page "$1" || return 0
+    on_main_page "$1" || { sleep 1; look "$1"; return 0; }
     echo "the button at y $2 did not leave the main page (try $try)"
   done
   fail "the main button at y $2 never opened its page"
