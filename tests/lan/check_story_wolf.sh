@@ -19,6 +19,9 @@ source "$here/ingame_lib.sh"
 set +e
 
 ingame_setup 2 python3
+# Two sanitizer games on a loaded machine draw a few frames a second: a
+# quick click on Start was once lost, and both games stayed in the lobby.
+slow_ui
 
 log="$LAN_LOGS/sniff.log"
 host=$(lan_ip 1)
@@ -132,7 +135,7 @@ opening=$(chat_blue "gate$client_shot.ppm")
 echo "client: $opening light blue pixels in the chat"
 
 # The debug keys on both games: "\TS quirk" in the chat box, then the view
-# zoomed out (keypad 2 halves the zoom), so that a hop by Z goes far and the
+# zoomed out, so that a hop by Z goes far and the
 # arena's walls and the Wolf's den show on one picture. The chat takes one
 # key a frame and only a key that is new in its frame, and two sanitizer
 # games draw a few frames a second: each key is held for a quarter second
@@ -166,12 +169,19 @@ quirk() {
     [ "$shown" -ge $((plain + 100)) ] && break
   done
   [ "$shown" -ge $((plain + 100)) ] || fail "game $1 shows no debug text after \\TS quirk"
+  # Control with keypad 2 sets the zoom itself 0.1 lower; keypad 2 alone
+  # only halves the zoom's target, and the eased step toward it overshoots
+  # at a few frames a second (from 0.7 it passed 0 and the world turned
+  # over). Three steps: 0.7 to 0.4.
   use "${wins[$1]}"
-  chat_key KP_2; sleep 0.5
+  chat_key Shift_L
+  xdotool keydown Control_L; sleep 0.35
+  for _ in 1 2 3; do chat_key KP_2; done
+  xdotool keyup Control_L; sleep 0.35
 }
 quirk 1
 quirk 2
-ZOOM=0.35
+ZOOM=0.4
 
 # hop I X Y: game I's hero towards (X, Y) by Z, as far as its view reaches,
 # never onto a wall or zone line (a hero that crosses a zone releases its
