@@ -16,6 +16,12 @@ float easeStep(float gain, float target, float value) {
     if (std::fabs(step) < kTinyStep) step = 0.0f;
     return step;
 }
+
+// A long frame (a few frames a second) would carry the eased value past its
+// target and swing it wider each frame; it stops at the target instead.
+float easeToward(float value, float target, float change) {
+    return std::fabs(change) >= std::fabs(target - value) ? target : value + change;
+}
 }  // namespace
 
 Camera& getCamera() { return camera; }
@@ -92,6 +98,6 @@ void Camera::update(float dt) {
         }
     }
 
-    angle += dt * easeStep(gain, targetAngle, angle) * angleRate;
-    zoom += dt * easeStep(gain, targetZoom, zoom) * zoomRate;
+    angle = easeToward(angle, targetAngle, dt * easeStep(gain, targetAngle, angle) * angleRate);
+    zoom = easeToward(zoom, targetZoom, dt * easeStep(gain, targetZoom, zoom) * zoomRate);
 }

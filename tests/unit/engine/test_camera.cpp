@@ -83,3 +83,21 @@ TEST(Camera, ZoomEasesByClampedStep) {
     cam.update(0.1f);
     EXPECT_NEAR(cam.zoom, 2.0f, 1e-6f);
 }
+
+// Slow frames (a loaded machine's few frames a second) land on the target and
+// stay there; unchecked, zoom 0.7 -> 0.35 at 0.25 s went -0.04, 0.79, -0.15, ...
+TEST(Camera, LongFramesStopTheEasingAtItsTarget) {
+    Camera cam = freshUnbounded();
+    cam.zoom = 0.7f;
+    cam.targetZoom = 0.35f;
+    cam.targetAngle = 0.5f;
+    for (int frame = 0; frame < 6; ++frame) {
+        cam.update(frame < 3 ? 0.25f : 0.5f);  // the angle overshoots from 0.37 s
+        EXPECT_GE(cam.zoom, 0.35f) << "frame " << frame;
+        EXPECT_LE(cam.zoom, 0.7f) << "frame " << frame;
+        EXPECT_GE(cam.angle, 0.0f) << "frame " << frame;
+        EXPECT_LE(cam.angle, 0.5f) << "frame " << frame;
+    }
+    EXPECT_EQ(cam.zoom, 0.35f);
+    EXPECT_EQ(cam.angle, 0.5f);
+}
