@@ -9,7 +9,10 @@ struct SpriteState {
     bool tableBuilt = false;
     std::vector<AnimatedSprite> pool;
 };
-SpriteState state;
+// Never destroyed: a library may end the process with exit() in the middle of
+// a game (Xlib does when the X server goes away), and the world's lists, which
+// are destroyed then in no set order, hand their sprites back on the way out.
+SpriteState& state = *new SpriteState;
 
 const std::vector<int> kNoFrames;
 

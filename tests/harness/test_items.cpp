@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -317,3 +318,19 @@ TEST(Items, TenGamesWithItemsInFlightAtEverySwitch) {
 }
 
 }  // namespace
+
+// Xlib ends the process with exit() when the X server goes away, in the middle
+// of a game: the lists of the world then go with the program's statics, and an
+// item's sprite must not be handed back into a pool destroyed before it.
+TEST(ItemsDeathTest, ExitInTheMiddleOfAGameWithAnItemIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* h = new GameHarness;  // never torn down, as in the real exit
+            if (!h->enterGame(players(1))) std::_Exit(3);
+            if (!createItem(HyperspeedPotion, heroAt() + Vec2{300.0f, 0.0f}, 99999, true, true))
+                std::_Exit(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
