@@ -160,7 +160,9 @@ void LivingThings::integrateMovement(float dt) {
     Vec2 v = velocity + knockBack;
     sprite->x += v.x * dt;
     sprite->y += v.y * dt;
-    knockBack -= knockBack * (7.0f * dt);
+    // A frame longer than 1/7 s would carry the decay past zero, and from 2/7 s
+    // on flip the push and grow it each frame: it stops at zero instead.
+    knockBack -= knockBack * std::min(7.0f * dt, 1.0f);
 }
 
 float LivingThings::getStatusEffectTime(int id) const {

@@ -300,6 +300,12 @@ TEST_F(LivingTest, SetHPClampsAndMovementDecays) {
     EXPECT_FLOAT_EQ(t.getX(), 101);
     EXPECT_FLOAT_EQ(t.getY(), 210);
     EXPECT_NEAR(t.knockBack.y, 30, 1e-4);
+    // Frames of 1/7 s and longer end the push: it never turns round or grows.
+    for (float dt : {0.2f, 0.3f, 0.5f}) {
+        t.knockBack = {0, 100};
+        t.integrateMovement(dt);
+        EXPECT_FLOAT_EQ(t.knockBack.y, 0.0f) << dt;
+    }
     t.clearVelocity();
     EXPECT_EQ(t.getVelocity(), Vec2(0, 0));
 }
