@@ -19,19 +19,21 @@ quirks() {
   press space; type_slow quirk; press Return; sleep 0.3
 }
 # debug_on I: "\TS quirk" typed into game I until its debug texts show (the
-# frame rate over the HUD's panel, white on dark). A key pressed and let go
-# between two slow frames is never seen, and the command toggles: so each try
-# is looked at. A chat box left open by a lost Return (dark over the ground
-# above the panel) is sent as it stands first.
+# frame rate over the HUD's panel, white on dark), six times at most. A key
+# pressed and let go between two slow frames is never seen, an uneven frame
+# may double a letter, and the command toggles: so each try is looked at. A
+# chat box left open by a lost Return (dark over the ground above the panel)
+# is sent as it stands first.
 debug_on() {
   local i=$1 try fps chat
-  for try in 1 2 3 4 5; do
+  for try in 0 1 2 3 4 5 6; do
     use "${wins[$i]}"; park_pointer "$i"; sleep 0.5
     pick "$i" "debug-$i-$try"
     fps=$(python3 "$PICTURES" share "$LAN_LOGS/debug-$i-$try.ppm" 1125 782 1215 802 bright)
     chat=$(python3 "$PICTURES" share "$LAN_LOGS/debug-$i-$try.ppm" 400 680 980 700 dark)
     above "$fps" 0.01 && return 0
-    echo "game $i: no debug texts (bright share $fps, chat box dark share $chat; try $try)"
+    [ "$try" -gt 0 ] && echo "game $i: no debug texts after try $try (bright share $fps, chat box dark share $chat)"
+    [ "$try" -eq 6 ] && break
     if above "$chat" 0.6; then
       use "${wins[$i]}"; press Return; sleep 1
     else
@@ -158,6 +160,7 @@ traps_items_on_screens() {
   done
   grep -qE "^$client $host pickup ack=-?[0-9]+ id=$item slot=1$" "$log" || fail "the client claimed no potion"
   grep -qE "$granted" "$log" || fail "the host granted no potion"
+  taken_reliably "$client" pickup "$item" || fail "the grant of potion $item (above)"
   bare_view=${views[2]}
   walk_to 2 "$hx" "$hy" || fail "game 2's hero was not sent back to ($hx, $hy)"
   sleep 3
