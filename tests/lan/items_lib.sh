@@ -160,10 +160,11 @@ traps_items_on_screens() {
   done
   grep -qE "^$client $host pickup ack=-?[0-9]+ id=$item slot=1$" "$log" || fail "the client claimed no potion"
   grep -qE "$granted" "$log" || fail "the host granted no potion"
-  taken_reliably "$client" pickup "$item" || fail "the grant of potion $item (above)"
   bare_view=${views[2]}
   walk_to 2 "$hx" "$hy" || fail "game 2's hero was not sent back to ($hx, $hy)"
   sleep 3
+  # The reliable copies go a second after the one sent at once.
+  taken_reliably "$client" pickup "$item" || fail "the grant of potion $item (above)"
   view_now 2
   echo "game 2: its camera at ${views[2]} after the walk back, at $bare_view before the pick-up"
   views[2]=$bare_view
