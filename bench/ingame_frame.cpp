@@ -67,6 +67,13 @@ bool setUp() {
     return true;
 }
 
+// Each benchmark starts from the screen as a game starts it, whatever ran before.
+void freshGame() {
+    scene->game.reset();
+    projectileState().reset();
+    scene->game = std::make_unique<ScreenMainGame>();
+}
+
 void keepPlayersAlive() {
     RoomState& room = roomState();
     room.connectGrace = 0.0f;
@@ -97,7 +104,7 @@ void BM_UpdateAndCollision(benchmark::State& state) {
         return;
     }
     const auto count = static_cast<size_t>(state.range(0));
-    projectileState().reset();
+    freshGame();
     keepPlayersAlive();
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,7 +122,7 @@ void BM_DrawnFrame(benchmark::State& state) {
         return;
     }
     const auto count = static_cast<size_t>(state.range(0));
-    projectileState().reset();
+    freshGame();
     scene->gfx->resetStats();
     for (auto _ : state) {
         keepPlayersAlive();

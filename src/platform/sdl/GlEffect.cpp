@@ -109,8 +109,10 @@ Effect buildEffect(const std::string& source, const std::string& label) {
         "layout(location = 0) in vec2 ts_position;\n"
         "layout(location = 1) in vec2 ts_texcoord;\n"
         "layout(location = 2) in vec4 ts_vp;\n"
-        "out vec2 uv;\nout vec4 ts_vary;\n";
-    std::string fs = common + "in vec2 uv;\nin vec4 ts_vary;\nout vec4 fragColor;\n";
+        "out vec2 uv;\nflat out vec4 ts_vary;\n";
+    // The vertex parameters hold one value per quad: passed flat, a software
+    // rasterizer spends nothing per pixel on interpolating them.
+    std::string fs = common + "in vec2 uv;\nflat in vec4 ts_vary;\nout vec4 fragColor;\n";
     for (const EffectParam& p : fx.params) {
         if (p.vertexSlot < 0) continue;
         vs += "#define " + p.name + " ts_vp." + kSlotNames[p.vertexSlot] + "\n";
