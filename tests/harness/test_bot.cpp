@@ -8,6 +8,7 @@
 
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "engine/Random.h"
 #include "game/GameWorld.h"
 #include "game/Inventory.h"
@@ -139,6 +140,36 @@ TEST(Bot, FightsABossBeforeTheSlimesOfTheOtherColourAroundIt) {
         EXPECT_EQ(a->hp, a->maxHP);
         EXPECT_EQ(b->hp, b->maxHP);
         EXPECT_GE(barState().balanceValue, 50.5f);
+    }
+}
+
+TEST(Bot, WalksOutOfALobsLandingPointAndAWarningMark) {
+    // A lob aimed at the hero from 400 units and a mark under its feet:
+    // standing, it takes both blasts; dodging, neither.
+    constexpr int kLob = 5, kMark = 17;
+    for (int kind : {kLob, kMark}) {
+        for (bool dodge : {false, true}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + (dodge ? ", dodging" : ", standing"));
+            GameHarness h;
+            ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Mage)));
+            Human& hero = *h.game()->localHero;
+            const Vec2 me = hero.getPosition();
+            Enemy* thrower = spawnEnemy(EnemyTargetBoard, AffinityNeutral, me.x - 400, me.y + 300);
+            ASSERT_NE(thrower, nullptr);
+            const Vec2 from = kind == kLob ? Vec2{me.x - 400, me.y} : me;
+            const Vec2 aim = kind == kLob ? Vec2{400, 0} : Vec2{};
+            ASSERT_NE(spawnProjectile(kind, thrower->networkId, from.x, from.y, aim.x, aim.y, 1.0f, 0), nullptr);
+            BotStyle style{true, false, false, false, false};
+            style.dodge = dodge;
+            Bot bot(h, style);
+            bot.playUntil([] { return false; }, 2 * 60);
+            if (dodge) {
+                EXPECT_EQ(hero.hp, hero.maxHP);
+                EXPECT_GT(bot.counts.dodges, 0);
+            } else {
+                EXPECT_LT(hero.hp, hero.maxHP);
+            }
+        }
     }
 }
 
