@@ -143,22 +143,28 @@ TEST(Bot, FightsABossBeforeTheSlimesOfTheOtherColourAroundIt) {
     }
 }
 
-TEST(Bot, WalksOutOfALobsLandingPointAndAWarningMark) {
-    // A lob aimed at the hero from 400 units and a mark under its feet:
-    // standing, it takes both blasts; dodging, neither.
-    constexpr int kLob = 5, kMark = 17;
-    for (int kind : {kLob, kMark}) {
+TEST(Bot, WalksOutOfBlastsItSeesComing) {
+    // Standing, the hero takes the blast; dodging, it does not.
+    struct Case {
+        int kind;
+        Vec2 from, aim;  // from the hero, and the aim as cast
+    };
+    const Case cases[] = {
+        {5, {-400, 0}, {400, 0}},  // a lob aimed at the hero from 400 units
+        {17, {0, 0}, {0, 0}},      // a warning mark under its feet
+        {55, {-450, 0}, {1, 0}},   // the giant slime's strike coming straight at it
+    };
+    for (const Case& c : cases) {
         for (bool dodge : {false, true}) {
-            SCOPED_TRACE("kind " + std::to_string(kind) + (dodge ? ", dodging" : ", standing"));
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + (dodge ? ", dodging" : ", standing"));
             GameHarness h;
             ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Mage)));
             Human& hero = *h.game()->localHero;
             const Vec2 me = hero.getPosition();
             Enemy* thrower = spawnEnemy(EnemyTargetBoard, AffinityNeutral, me.x - 400, me.y + 300);
             ASSERT_NE(thrower, nullptr);
-            const Vec2 from = kind == kLob ? Vec2{me.x - 400, me.y} : me;
-            const Vec2 aim = kind == kLob ? Vec2{400, 0} : Vec2{};
-            ASSERT_NE(spawnProjectile(kind, thrower->networkId, from.x, from.y, aim.x, aim.y, 1.0f, 0), nullptr);
+            const Vec2 from = me + c.from;
+            ASSERT_NE(spawnProjectile(c.kind, thrower->networkId, from.x, from.y, c.aim.x, c.aim.y, 1.0f, 0), nullptr);
             BotStyle style{true, false, false, false, false};
             style.dodge = dodge;
             Bot bot(h, style);

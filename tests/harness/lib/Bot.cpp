@@ -109,11 +109,13 @@ const Enemy* slowBiterAt(Vec2 me) {
 }
 
 // Blasts about to fall where they can be seen coming: a lob's landing point
-// (it flies at 500 a second and bursts 16 s before its life ends) and a
-// warning mark, which slams 0.85 s after it appears. The nearest one the
-// hero stands in, or false. `along` is the lob's heading, (0, 0) for a mark.
-constexpr int kLob = 5, kMark = 17;
+// (it flies at 500 a second and bursts 16 s before its life ends), a
+// warning mark, which slams 0.85 s after it appears, and the giant slime's
+// strike coming at the hero. The nearest one the hero stands in, or false.
+// `along` is the shot's heading, (0, 0) for a mark; `falls` the seconds left.
+constexpr int kLob = 5, kMark = 17, kStrike = 55;
 constexpr float kBlastReach = 160.0f;  // the blasts' 120 and the hero's 20, and a margin
+constexpr float kStrikeReach = 115.0f, kStrikeSpeed = 300.0f;  // the giant slime's strike: 80 round, 300 a second
 
 bool blastAt(Vec2 me, Vec2& centre, Vec2& along, float& falls) {
     float best = kBlastReach;
@@ -127,11 +129,20 @@ bool blastAt(Vec2 me, Vec2& centre, Vec2& along, float& falls) {
         } else if (p->kind == kMark && p->life > 0.0f) {
             at = p->getPosition();
             left = p->life;
+        } else if (p->kind == kStrike && p->hitsHeroes && p->life > 0.0f) {
+            // A straight shot: the point of its line nearest the hero, while
+            // it comes at the hero and there is time to step aside.
+            const Vec2 rel = me - p->getPosition();
+            const float ahead = rel.x * p->heading.x + rel.y * p->heading.y;
+            left = ahead / kStrikeSpeed;
+            if (ahead <= 0.0f || left < 0.25f || left > 2.0f) continue;
+            at = p->getPosition() + p->heading * ahead;
+            if ((at - me).length() >= kStrikeReach) continue;
         } else {
             continue;
         }
         const float d = (at - me).length();
-        if (d < best) best = d, centre = at, along = p->kind == kLob ? p->heading : Vec2{}, falls = left;
+        if (d < best) best = d, centre = at, along = p->kind == kMark ? Vec2{} : p->heading, falls = left;
     }
     return best < kBlastReach;
 }
