@@ -29,7 +29,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDraining = 6;  // the drainer's beam state
 constexpr float kDrainReach = 360.0f;
 constexpr float kFuseWatch = 350.0f;
-constexpr int kProtect = 37;  // the Knight's heal and shield round itself  // an exploder nearer than this comes first  // a beam breaks beyond 350: a farther drainer holds no one
+constexpr int kProtect = 37;
+constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away  // the Knight's heal and shield round itself  // an exploder nearer than this comes first  // a beam breaks beyond 350: a farther drainer holds no one
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: a little inside its basic attack's range (the
@@ -61,11 +62,18 @@ bool pixelOf(Vec2 world, float& px, float& py) {
     return true;
 }
 
-// Where to step back to from a close enemy: away from it and, the farther
-// out the hero stands, back towards the middle, so it is not cornered.
+// Where to step back to from a close enemy: away from it, and from the
+// others near, the nearer the more, and, the farther out the hero stands,
+// back towards the middle, so it is not cornered.
 Vec2 retreatFrom(Vec2 me, Vec2 enemy) {
     Vec2 away = me - enemy;
     away = away * (1.0f / std::fmax(away.length(), 1.0f));
+    for (const auto& e : enemyList()) {
+        const Vec2 off = me - e->getPosition();
+        const float d = off.length();
+        if (!fighting(*e) || d >= kCrowdReach || d < 1.0f || (e->getPosition() - enemy).length() < 1.0f) continue;
+        away = away + off * ((kCrowdReach - d) / (kCrowdReach * d));
+    }
     const float out = me.length();
     if (out > 1.0f) away = away - me * (std::fmin(out / 900.0f, 1.5f) / out);
     return me + away * (200.0f / std::fmax(away.length(), 0.01f));
