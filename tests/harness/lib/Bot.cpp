@@ -96,10 +96,11 @@ float damageSkillReach(int skillId) {
     }
 }
 
-// The nearest enemy that bites and is slower than a hero, standing where it
-// could soon bite: a little beyond the rectangle of its attack search (half
-// 512 and 384 units times its factor). Faster ones are not outrun: a
-// shooter fights those where it stands.
+// The nearest slow biter (the Wolf at 140, the big slime at 120, against a
+// hero's 270 to 290) standing where it could soon bite: a little beyond the
+// rectangle of its attack search (half 512 and 384 units times its factor).
+// From the quicker kinds a step back gains little: a shooter fights those
+// where it stands.
 const Enemy* slowBiterAt(Vec2 me) {
     const Enemy* found = nullptr;
     float best = std::numeric_limits<float>::max();
