@@ -27,10 +27,10 @@ namespace vk = plat::vk;
 constexpr int kSkillKeys[4] = {vk::letter('Q'), vk::letter('W'), vk::letter('E'), vk::letter('R')};
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDraining = 6;  // the drainer's beam state
-constexpr float kDrainReach = 360.0f;
-constexpr float kFuseWatch = 350.0f;
-constexpr int kProtect = 37;
-constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away  // the Knight's heal and shield round itself  // an exploder nearer than this comes first  // a beam breaks beyond 350: a farther drainer holds no one
+constexpr float kDrainReach = 360.0f;  // a beam breaks beyond 350: a farther drainer holds no one
+constexpr float kFuseWatch = 350.0f;   // an exploder nearer than this comes first
+constexpr int kProtect = 37;           // the Knight's heal and shield round itself
+constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: a little inside its basic attack's range (the
@@ -282,12 +282,12 @@ void Bot::step() {
         return;
     }
 
-    // Out of a blast that is about to fall, before anything else, and no
-    // other order until it has fallen: one would lead back into it.
+    // Out of a blast that is about to fall, before anything else. The order
+    // is held until the blast has fallen: another would lead back into it,
+    // and the hero's input reads the mouse where it stood the frame before,
+    // so an order of one frame would not do.
     Vec2 blast, along;
     float falls = 0.0f;
-    // The order is held until the blast has fallen: the hero's input reads
-    // the mouse where it stood the frame before, so one frame would not do.
     if (dodgeFrames_ > 0) {
         --dodgeFrames_;
         ++counts.dodges;
@@ -389,7 +389,7 @@ void Bot::step() {
         } else {
             // A shooter steps back from an enemy at its heels, unless that
             // leads nowhere (a wall, the screen's edge): then it fights.
-            // A boss's pounce reaches further than a bite: it is kept at a
+            // The Wolf's pounce reaches further than a bite: it is kept at a
             // wider distance.
             const bool shooter = hero->heroClass != Knight && style.move;
             const Enemy* threat = shooter ? slowBiterAt(me) : nullptr;
