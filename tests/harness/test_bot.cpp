@@ -8,6 +8,7 @@
 
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "engine/Random.h"
 #include "game/GameWorld.h"
 #include "game/Inventory.h"
@@ -139,6 +140,42 @@ TEST(Bot, FightsABossBeforeTheSlimesOfTheOtherColourAroundIt) {
         EXPECT_EQ(a->hp, a->maxHP);
         EXPECT_EQ(b->hp, b->maxHP);
         EXPECT_GE(barState().balanceValue, 50.5f);
+    }
+}
+
+TEST(Bot, WalksOutOfBlastsItSeesComing) {
+    // Standing, the hero takes the blast; dodging, it does not.
+    struct Case {
+        int kind;
+        Vec2 from, aim;  // from the hero, and the aim as cast
+    };
+    const Case cases[] = {
+        {5, {-400, 0}, {400, 0}},  // a lob aimed at the hero from 400 units
+        {17, {0, 0}, {0, 0}},      // a warning mark under its feet
+        {55, {-450, 0}, {1, 0}},   // the giant slime's strike coming straight at it
+    };
+    for (const Case& c : cases) {
+        for (bool dodge : {false, true}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + (dodge ? ", dodging" : ", standing"));
+            GameHarness h;
+            ASSERT_TRUE(h.enterLevel(kQuietLevel, solo(Mage)));
+            Human& hero = *h.game()->localHero;
+            const Vec2 me = hero.getPosition();
+            Enemy* thrower = spawnEnemy(EnemyTargetBoard, AffinityNeutral, me.x - 400, me.y + 300);
+            ASSERT_NE(thrower, nullptr);
+            const Vec2 from = me + c.from;
+            ASSERT_NE(spawnProjectile(c.kind, thrower->networkId, from.x, from.y, c.aim.x, c.aim.y, 1.0f, 0), nullptr);
+            BotStyle style{true, false, false, false, false};
+            style.dodge = dodge;
+            Bot bot(h, style);
+            bot.playUntil([] { return false; }, 2 * 60);
+            if (dodge) {
+                EXPECT_EQ(hero.hp, hero.maxHP);
+                EXPECT_GT(bot.counts.dodges, 0);
+            } else {
+                EXPECT_LT(hero.hp, hero.maxHP);
+            }
+        }
     }
 }
 

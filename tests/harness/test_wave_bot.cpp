@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "combat/TalentProfile.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
 #include "game/Inventory.h"
 #include "game/ScreenMainGame.h"
+#include "game/TessarandelBar.h"
 #include "harness/lib/Bot.h"
 #include "harness/lib/GameHarness.h"
 #include "levels/WaveLevel.h"
@@ -40,6 +44,66 @@ bool chatHas(const std::string& text, uint32_t colour) {
                        [&](const ChatLine& l) { return l.text == text && l.colour == colour && l.sender == 4; });
 }
 
+// How a wave went for the bot: where its hit points went, and where its time.
+// Printed a line a wave, so a failed run tells what to mend.
+struct WaveDiary {
+    std::map<int, float> damageBy;  // enemy kind * 100 + projectile kind (-1 unknown) -> hit points lost
+    float minHp = 1e9f, healed = 0.0f;
+    int frames = 0, wrongBar = 0, walking = 0, idle = 0;
+    float barSum = 0.0f;
+
+    // Before the bot's step: what the world looks like.
+    void before(const Human& me, float& hpBefore) {
+        hpBefore = me.hp;
+        ++frames;
+        barSum += barState().balanceValue;
+        bool any = false, hurtable = false;
+        const float bar = barState().balanceValue;
+        for (const auto& e : enemyList()) {
+            if (!e->present || e->hp <= 0.0f || e->collisionFlags == 0) continue;
+            any = true;
+            if (e->affinity == AffinityNeutral || (e->affinity == AffinityBlack && bar <= 49.5f) ||
+                (e->affinity == AffinityWhite && bar >= 50.5f))
+                hurtable = true;
+        }
+        if (any && !hurtable) ++wrongBar;
+        if (me.state == HumanWalking) ++walking;
+        if (me.state == HumanIdle && any) ++idle;
+    }
+    // The nearest enemy shot that can hurt now (a lob in flight and a
+    // warning mark cannot), as enemy kind * 100 + projectile kind, or -1.
+    static int nearestShot(const Human& me) {
+        int source = -1;
+        float best = 260.0f;
+        for (const auto& p : projectileList()) {
+            if (!p->hitsHeroes || (p->kind == 5 && p->phase == 0) || p->kind == 17) continue;
+            const float d = (p->getPosition() - me.getPosition()).length();
+            if (d >= best) continue;
+            for (const auto& e : enemyList())
+                if (e->networkId == p->owner) best = d, source = e->kind * 100 + p->kind;
+        }
+        return source;
+    }
+    // After it: a loss of hit points is put down to the nearest enemy shot,
+    // after the frame or, when the shot ended on the hit, before it.
+    void after(const Human& me, float hpBefore, int shotBefore) {
+        minHp = std::fmin(minHp, me.hp);
+        const float lost = hpBefore - me.hp;
+        if (lost < 0.0f) healed -= lost;
+        if (lost <= 0.0f) return;
+        const int source = nearestShot(me);
+        damageBy[source >= 0 ? source : shotBefore] += lost;
+    }
+    void print(int wave) const {
+        std::printf("  wave %d: %d s, min hp %.0f, healed %.0f, bar avg %.1f, wrong bar %.0f s, walking %.0f s, idle %.0f s;"
+                    " lost:", wave, frames / 60, static_cast<double>(minHp), static_cast<double>(healed),
+                    static_cast<double>(barSum / std::fmax(frames, 1)), wrongBar / 60.0, walking / 60.0, idle / 60.0);
+        for (const auto& [k, v] : damageBy) std::printf(" %d/%d=%.0f", k < 0 ? -1 : k / 100, k < 0 ? -1 : k % 100, static_cast<double>(v));
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+};
+
 TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
     GameHarness h;
     ASSERT_TRUE(h.enterLevel(kWaveLevelId, solo(Knight)));
@@ -55,11 +119,14 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
 }
 
 // Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot of any class falls before wave 15 (seed 3, two damage talents at
-// level 3, damage skills on cooldown: the Knight and the Gunner at wave 7, the
-// Healer at 9, the Mage at 10, after 266 to 800 s; the Healer's basic attack
-// alone would need about 1,360 s against the solo waves' hit points). Run it
-// with --gtest_also_run_disabled_tests to see how far each class gets.
+// lone bot falls or runs out of time before wave 15 (seed 3, 20 minutes, two
+// talents at level 3, damage skills on cooldown, dodging lobs, marks and the
+// giant slime's strikes): the Knight falls in wave 7 after 330 s, the Mage in
+// wave 10 after 772 s, the Gunner in wave 10 after 955 s; the Healer heals
+// itself through to the limit but is still in wave 9 (its basic attack alone
+// would need about 1,360 s against the solo waves' hit points). Run it with
+// --gtest_also_run_disabled_tests to see how far each class gets, and where
+// its hit points and time go, wave by wave.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
@@ -67,8 +134,9 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     GameSetup s = solo(GetParam());
     s.seed = 3;  // one reproducible game
     h.onGameStart = [](GameHarness&) {
-        // The six points as a player spends them in the lobby: two damage talents to level 3.
-        static const int kPicks[4][2] = {{TalentStomp, TalentHook}, {TalentInnoculate, TalentChainHeal},
+        // The six points as a player spends them in the lobby: two talents to
+        // level 3, damage ones, and the Knight's Protect (it heals while it shields).
+        static const int kPicks[4][2] = {{TalentStomp, TalentProtect}, {TalentInnoculate, TalentChainHeal},
                                          {TalentBlast, TalentPierce}, {TalentVortex, TalentFlames}};
         TalentProfile& p = *getLiveTalentProfile();
         for (int t : kPicks[GetParam()]) p.levels[t] = 3;
@@ -81,23 +149,31 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     Bot bot(h, style);
     // One line a wave: how far it got, and with what, when it fails.
     int lastWave = 0;
-    bot.playUntil(
-        [&] {
-            const int wave = waveLevelState().waveNumber;
-            if (wave != lastWave) {
-                const Human* me = h.game()->localHero.get();
-                std::printf("wave %d at %.0f s: hit points %.0f, inventory %d %d\n", wave,
-                            static_cast<double>(gameWorld().survivalTime), me ? static_cast<double>(me->hp) : 0.0,
-                            Self::Inventory::inventoryState().slots[0], Self::Inventory::inventoryState().slots[1]);
-                lastWave = wave;
-            }
-            return gameWorld().gameEndState != GamePlaying;
-        },
-        20 * kMinute);
-    std::printf("class %d: wave %d, end state %d, %.0f s survived; moves %d, attacks %d, skills %d, potions %d\n",
+    WaveDiary diary;
+    for (int frame = 0; frame < 20 * kMinute && gameWorld().gameEndState == GamePlaying; ++frame) {
+        const int wave = waveLevelState().waveNumber;
+        if (wave != lastWave) {
+            const Human* me = h.game()->localHero.get();
+            diary.print(lastWave);
+            std::printf("wave %d at %.0f s: hit points %.0f, inventory %d %d, potions drunk %d, dodges %d\n", wave,
+                        static_cast<double>(gameWorld().survivalTime), me ? static_cast<double>(me->hp) : 0.0,
+                        Self::Inventory::inventoryState().slots[0], Self::Inventory::inventoryState().slots[1],
+                        bot.counts.potions, bot.counts.dodges);
+            lastWave = wave;
+            diary = WaveDiary{};
+        }
+        const Human* me = h.game()->localHero.get();
+        float hp = 0.0f;
+        const int shot = me ? WaveDiary::nearestShot(*me) : -1;
+        if (me) diary.before(*me, hp);
+        bot.step();
+        if (me) diary.after(*me, hp, shot);
+    }
+    diary.print(lastWave);
+    std::printf("class %d: wave %d, end state %d, %.0f s survived; moves %d, attacks %d, skills %d, potions %d, dodges %d\n",
                 GetParam(), waveLevelState().waveNumber, gameWorld().gameEndState,
                 static_cast<double>(gameWorld().survivalTime), bot.counts.moves, bot.counts.attacks, bot.counts.skills,
-                bot.counts.potions);
+                bot.counts.potions, bot.counts.dodges);
     EXPECT_EQ(gameWorld().gameEndState, GameWon);
     EXPECT_EQ(waveLevelState().waveNumber, kWaveCount);
     // It played: it attacked, turned the bar with its skills and walked.

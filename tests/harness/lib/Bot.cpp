@@ -5,6 +5,7 @@
 
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "combat/SkillExecutor.h"
 #include "combat/TalentAttributes.h"
 #include "engine/InputState.h"
@@ -27,6 +28,9 @@ constexpr int kSkillKeys[4] = {vk::letter('Q'), vk::letter('W'), vk::letter('E')
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDraining = 6;  // the drainer's beam state
 constexpr float kDrainReach = 360.0f;  // a beam breaks beyond 350: a farther drainer holds no one
+constexpr float kFuseWatch = 350.0f;   // an exploder nearer than this comes first
+constexpr int kProtect = 37;           // the Knight's heal and shield round itself
+constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: a little inside its basic attack's range (the
@@ -58,11 +62,18 @@ bool pixelOf(Vec2 world, float& px, float& py) {
     return true;
 }
 
-// Where to step back to from a close enemy: away from it and, the farther
-// out the hero stands, back towards the middle, so it is not cornered.
+// Where to step back to from a close enemy: away from it, and from the
+// others near, the nearer the more, and, the farther out the hero stands,
+// back towards the middle, so it is not cornered.
 Vec2 retreatFrom(Vec2 me, Vec2 enemy) {
     Vec2 away = me - enemy;
     away = away * (1.0f / std::fmax(away.length(), 1.0f));
+    for (const auto& e : enemyList()) {
+        const Vec2 off = me - e->getPosition();
+        const float d = off.length();
+        if (!fighting(*e) || d >= kCrowdReach || d < 1.0f || (e->getPosition() - enemy).length() < 1.0f) continue;
+        away = away + off * ((kCrowdReach - d) / (kCrowdReach * d));
+    }
     const float out = me.length();
     if (out > 1.0f) away = away - me * (std::fmin(out / 900.0f, 1.5f) / out);
     return me + away * (200.0f / std::fmax(away.length(), 0.01f));
@@ -83,6 +94,78 @@ float damageSkillReach(int skillId) {
     case 57: return 400.0f;  // Flames
     default: return 0.0f;
     }
+}
+
+// The nearest slow biter (the Wolf at 140, the big slime at 120, against a
+// hero's 270 to 290) standing where it could soon bite: a little beyond the
+// rectangle of its attack search (half 512 and 384 units times its factor).
+// From the quicker kinds a step back gains little: a shooter fights those
+// where it stands.
+const Enemy* slowBiterAt(Vec2 me) {
+    const Enemy* found = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& e : enemyList()) {
+        if (!fighting(*e)) continue;
+        float factor = 0.0f;
+        if (e->kind == EnemyWolf) factor = 0.3f * 1.7f;   // bite and pounce at 0.3
+        else if (e->kind == EnemyBigSlime) factor = 0.25f * 1.7f;  // its strike leaves at 0.25
+        if (factor == 0.0f) continue;
+        const Vec2 d = e->getPosition() - me;
+        if (std::fabs(d.x) >= 512.0f * factor || std::fabs(d.y) >= 384.0f * factor) continue;
+        if (d.length() < best) best = d.length(), found = e.get();
+    }
+    return found;
+}
+
+// Blasts about to fall where they can be seen coming: a lob's landing point
+// (it flies at 500 a second and bursts 16 s before its life ends), a
+// warning mark, which slams 0.85 s after it appears, and the giant slime's
+// strike coming at the hero. The nearest one the hero stands in, or false.
+// `along` is the shot's heading, (0, 0) for a mark; `falls` the seconds left.
+constexpr int kLob = 5, kMark = 17, kStrike = 55;
+constexpr float kBlastReach = 160.0f;  // the blasts' 120 and the hero's 20, and a margin
+constexpr float kStrikeReach = 115.0f, kStrikeSpeed = 300.0f;  // the giant slime's strike: 80 round, 300 a second
+
+bool blastAt(Vec2 me, Vec2& centre, Vec2& along, float& falls) {
+    float best = kBlastReach;
+    for (const auto& p : projectileList()) {
+        Vec2 at;
+        float left = 0.0f;
+        if (p->kind == kLob && p->hitsHeroes && p->phase == 0) {
+            const float flight = std::fmax(0.0f, std::fmin(p->life, p->lifeSpan - 0.15f) - 16.0f);
+            at = p->getPosition() + p->heading * (500.0f * flight);
+            left = p->life - 16.0f;
+        } else if (p->kind == kMark && p->life > 0.0f) {
+            at = p->getPosition();
+            left = p->life;
+        } else if (p->kind == kStrike && p->hitsHeroes && p->life > 0.0f) {
+            // A straight shot: the point of its line nearest the hero, while
+            // it comes at the hero and there is time to step aside.
+            const Vec2 rel = me - p->getPosition();
+            const float ahead = rel.x * p->heading.x + rel.y * p->heading.y;
+            left = ahead / kStrikeSpeed;
+            if (ahead <= 0.0f || left < 0.25f || left > 2.0f) continue;
+            at = p->getPosition() + p->heading * ahead;
+            if ((at - me).length() >= kStrikeReach) continue;
+        } else {
+            continue;
+        }
+        const float d = (at - me).length();
+        if (d < best) best = d, centre = at, along = p->kind == kMark ? Vec2{} : p->heading, falls = left;
+    }
+    return best < kBlastReach;
+}
+
+// Out of a blast: straight away from its centre, or, standing on it (a lob
+// aimed at the hero), sideways to its flight, on the side of the arena's middle.
+Vec2 escapeFrom(Vec2 me, Vec2 centre, Vec2 along) {
+    Vec2 away = me - centre;
+    if (away.length() < 30.0f) {
+        away = along.length() > 0.0f ? Vec2{-along.y, along.x} : me * -1.0f;
+        if (along.length() > 0.0f && (away.x * me.x + away.y * me.y) > 0.0f) away = away * -1.0f;
+        if (away.length() < 0.01f) away = {1.0f, 0.0f};
+    }
+    return centre + away * ((kBlastReach + 70.0f) / away.length());
 }
 
 }  // namespace
@@ -126,6 +209,8 @@ void Bot::step() {
     // bot leaves them be and fights the Wolf.
     const Enemy* chief = nullptr;
     float chiefD = nearestD;
+    const Enemy* fuse = nullptr;
+    float fuseD = nearestD;
     for (const auto& e : enemyList()) {
         if (!fighting(*e)) continue;
         const float d = (e->getPosition() - me).length();
@@ -134,10 +219,17 @@ void Bot::step() {
         if (e->kind == EnemyDrainer && e->state == kDraining && d < kDrainReach && (!drain || d < (drain->getPosition() - me).length()))
             drain = e.get();
         if (boss(*e) && d < chiefD) chiefD = d, chief = e.get();
+        if (e->kind == EnemyExploder && d < kFuseWatch && hurtable(*e, bar) && d < fuseD) fuseD = d, fuse = e.get();
     }
     const Enemy* focus = drain ? drain : chief ? chief : nearest;  // whose colour the bar should show
     if (chief && !drain && hurtable(*chief, bar)) prey = chief, preyD = chiefD;
+    // An exploder running in blows up at the hero's feet: it dies first.
+    if (fuse && !drain) prey = fuse, preyD = fuseD;
     if (drain && hurtable(*drain, bar)) prey = drain, preyD = (drain->getPosition() - me).length();
+    // With nothing to hurt, the one in focus all the same: each basic hit
+    // moves the bar a step toward its colour, and the bar's drift is slower.
+    const bool turning = !prey && focus;
+    if (turning) prey = focus, preyD = (focus->getPosition() - me).length();
 
     unsigned buttons = 0;
     float px = 512, py = 384;
@@ -190,6 +282,32 @@ void Bot::step() {
         return;
     }
 
+    // Out of a blast that is about to fall, before anything else. The order
+    // is held until the blast has fallen: another would lead back into it,
+    // and the hero's input reads the mouse where it stood the frame before,
+    // so an order of one frame would not do.
+    Vec2 blast, along;
+    float falls = 0.0f;
+    if (dodgeFrames_ > 0) {
+        --dodgeFrames_;
+        ++counts.dodges;
+        if (!moveTo(dodgeTo_)) px = 512, py = 384;
+        lastButtons_ = buttons;
+        game_.mouse(px, py, buttons);
+        game_.play(1);
+        return;
+    }
+    if (style.move && style.dodge && !pendingClick_ && blastAt(me, blast, along, falls) &&
+        moveTo(escapeFrom(me, blast, along))) {
+        dodgeTo_ = escapeFrom(me, blast, along);
+        dodgeFrames_ = static_cast<int>(falls * 60.0f) + 6;
+        ++counts.dodges;
+        lastButtons_ = buttons;
+        game_.mouse(px, py, buttons);
+        game_.play(1);
+        return;
+    }
+
     // With the bar on the wrong side for the enemy in focus, the skill whose
     // essence turns it to that enemy's colour.
     // Hurt, it also casts its skills on itself (the Healer's heal) while they
@@ -198,17 +316,24 @@ void Bot::step() {
     // as long as their essence keeps the bar on that enemy's side.
     const bool turnBar = focus && !hurtable(*focus, bar);
     const bool mend = focus && hero->hp < 0.7f * hero->maxHP;
+    // Badly hurt with an enemy at hand, a guard goes up whatever it does to the bar.
+    const bool guard = nearest && nearestD < 250.0f && hero->hp < 0.5f * hero->maxHP;
     const bool strike =
-        style.damageSkills && style.attack && prey && prey == focus && prey->affinity != AffinityNeutral;
+        style.damageSkills && style.attack && prey && !turning && prey == focus && prey->affinity != AffinityNeutral;
     const bool ready = !releaseKey_ && !pendingClick_ && keyPause_ <= 0.0f && hero->state != HumanCasting;
-    if (style.skills && ready && (turnBar || mend || strike)) {
-        const Enemy& aim = turnBar || mend ? *focus : *prey;
+    if (style.skills && ready && (turnBar || mend || strike || guard)) {
+        const Enemy& aim = turnBar || mend || !prey ? *focus : *prey;
         const float wanted = aim.affinity == AffinityBlack ? -1.0f : 1.0f;
         const float aimD = (aim.getPosition() - me).length();
         for (const SkillRow& r : skillTable()) {
-            if (r.heroClass != hero->heroClass || skillEssence(r.skillId) * wanted <= 0.0f) continue;
+            if (r.heroClass != hero->heroClass) continue;
+            const bool guarding = guard && r.skillId == kProtect;
+            if (!guarding && skillEssence(r.skillId) * wanted <= 0.0f) continue;
             const float damageReach = damageSkillReach(r.skillId);
-            const bool useful = turnBar || (mend && r.target == CastTarget::AllySlot) ||
+            // Protect heals and shields for five seconds: worth its cooldown
+            // whenever the hero is hurt and enemies are near.
+            const bool shields = r.skillId == kProtect && mend && nearestD < 250.0f;
+            const bool useful = turnBar || guarding || shields || (mend && r.target == CastTarget::AllySlot) ||
                                 (strike && damageReach > 0.0f && aimD <= damageReach);
             if (!useful) continue;
             if (!isCooldownReady(r.key) || !hero->skillEnabled[static_cast<size_t>(r.key)]) continue;
@@ -264,11 +389,15 @@ void Bot::step() {
         } else {
             // A shooter steps back from an enemy at its heels, unless that
             // leads nowhere (a wall, the screen's edge): then it fights.
-            // A boss's pounce reaches further than a bite: it is kept at a
+            // The Wolf's pounce reaches further than a bite: it is kept at a
             // wider distance.
             const bool shooter = hero->heroClass != Knight && style.move;
-            const Enemy* threat = chief && chiefD < 200.0f ? chief : nearest;
-            const bool crowded = shooter && threat && (threat == chief || nearestD < style.kiteDistance);
+            const Enemy* threat = shooter ? slowBiterAt(me) : nullptr;
+            if (!threat && shooter && nearest && nearestD < style.kiteDistance) threat = nearest;
+            // A draining drainer stands still, and its beam breaks beyond 350:
+            // one it cannot hurt now is walked away from, by any class.
+            if (drain && !hurtable(*drain, bar) && style.move) threat = drain;
+            const bool crowded = threat != nullptr;
             const bool retreated = crowded && moveTo(retreatFrom(me, threat->getPosition()));
             if (retreated || !prey || !style.attack) {
                 // nothing more this frame

@@ -20,6 +20,7 @@ struct BotStyle {
     bool skills = true;   // the skill whose essence turns the bar to that enemy's colour
     bool potions = true;  // drink from the inventory when hurt
     bool pickUps = true;  // click items lying near it
+    bool dodge = true;    // walk out of lobs' landing points and warning marks (with move)
     // With skills: also the damage skills on cooldown, while their essence
     // keeps the bar on the side of the enemy it fights.
     bool damageSkills = false;
@@ -28,7 +29,7 @@ struct BotStyle {
 };
 
 struct BotCounts {
-    int moves = 0, attacks = 0, skills = 0, potions = 0, pickUps = 0;
+    int moves = 0, attacks = 0, skills = 0, potions = 0, pickUps = 0, dodges = 0;
 };
 
 class Bot {
@@ -54,6 +55,8 @@ private:
     Vec2 clickAt_;
     unsigned lastButtons_ = 0;  // the mouse buttons held last frame
     int heldFrames_ = 0;        // frames the attack button has been held
+    int dodgeFrames_ = 0;       // frames until the blast it walks out of has fallen
+    Vec2 dodgeTo_;              // where it walks meanwhile
 };
 
 }  // namespace harness
