@@ -33,7 +33,8 @@ gap=$(host_sync_gap) || fail "the host sent no board syncs"
 far=$(awk -v g="$gap" 'BEGIN { d = 700 * g; printf "%d\n", (d < 60 ? 60 : (d > 400 ? 400 : d)) }')
 echo "the host's board syncs: every $gap s; the fighter stands $far units from the WHITE board"
 learn_view $fighter || fail "game $fighter sent no hero state"
-read -r hx hy <<<"$(stand_at $fighter "$(awk -v x="$wx" -v d="$far" 'BEGIN { print x + d }')" "$wy")"
+# Within 25 units of the point: the shot's reach on the board is 104 units.
+read -r hx hy <<<"$(stand_at $fighter "$(awk -v x="$wx" -v d="$far" 'BEGIN { print x + d }')" "$wy" 25)"
 [ -n "${hy:-}" ] || fail "game $fighter never stood by the board"
 sleep 2
 for i in 1 2 3; do learn_view "$i" || fail "game $i sent no hero state"; done
@@ -64,13 +65,23 @@ awk -v v="${v:-50}" 'BEGIN { exit !(v <= 49.5) }' ||
   fail "the skill left the bar at ${v:-none} ($(grep " cast caster=$(( fighter - 1 )) " "$log" | tail -2))"
 
 # Basic attacks on the WHITE board until a peer announces its kill.
-# Aimed where the host's last sync has the board (a hero walking by pushes it).
-read -r nx ny <<<"$(grep "^$host $fip sync id=$white " "$log" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/')"
-echo "the fighter at $hx $hy, the WHITE board at $nx $ny"
-read -r ax ay <<<"$(screen_of $fighter "$nx" "$ny")"
-xdotool mousemove $(( 640 + ax * 5 / 4 )) $(( 512 - ay * 5 / 4 )); sleep 0.2; xdotool mousedown 1
-for _ in $(seq 960); do
+# Aimed where the host's last sync has the board, and aimed again there
+# every two seconds: each hit knocks the board 3 units away from the shot,
+# so a board hit off its centre walks off the line of fire.
+board_now() {
+  grep "^$host $fip sync id=$white " "$log" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/'
+}
+aim() {
+  local nx ny ax ay
+  read -r nx ny <<<"$(board_now)"
+  read -r ax ay <<<"$(screen_of $fighter "$nx" "$ny")"
+  xdotool mousemove $(( 640 + ax * 5 / 4 )) $(( 512 - ay * 5 / 4 ))
+}
+echo "the fighter at $hx $hy, the WHITE board at $(board_now)"
+aim; sleep 0.2; xdotool mousedown 1
+for k in $(seq 960); do
   grep -q " killed id=$white " "$log" && break
+  [ $(( k % 8 )) -eq 0 ] && aim
   sleep 0.25
 done
 xdotool mouseup 1
@@ -106,10 +117,12 @@ tail -n +"$blackened" "$log" | grep -E "^$host $fip |^[0-9.]+ [0-9.]+ killed id=
         exit bad }' || fail "the fight went wrong (above)"
 if tail -n +"$settled" "$log" | grep -q "^$host .* sync id=$white "; then fail "the host still syncs the killed board"; fi
 
-# The WHITE board has faded on every screen; the BLACK one stands.
+# The WHITE board has faded on every screen, where it died; the BLACK one
+# stands.
+read -r gx gy <<<"$(board_now)"
 for i in 1 2 3; do
   shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/after$i.png"
-  gone=$(red_share "after$i.png" $(screen_of "$i" "$wx" "$wy"))
+  gone=$(red_share "after$i.png" $(screen_of "$i" "$gx" "$gy"))
   kept=$(red_share "after$i.png" $(screen_of "$i" "$bx" "$by"))
   awk -v g="$gone" -v k="$kept" 'BEGIN { exit !(g < 0.05 && k > 0.15) }' ||
     fail "game $i: red in the WHITE board's square $gone, in the BLACK one's $kept"

@@ -19,8 +19,8 @@
 #                       a few slow frames (a move order needs it held)
 #   walk_to I X Y       game I's hero ordered to a world point, as seen on
 #                       the wire
-#   stand_at I X Y      game I's hero walks there and stops within 12 units
-#                       of it; prints where it stands ("x y")
+#   stand_at I X Y [R]  game I's hero walks there and stops within R units
+#                       of it (12 unless told); prints where it stands ("x y")
 #   host_sync_gap       the median gap between a board's syncs from the host
 
 ENEMIES_LIB_DIR="$(dirname "${BASH_SOURCE[0]}")"
@@ -232,9 +232,9 @@ walk_to() {
 # stand_at I X Y: a held right button keeps ordering the hero to the point
 # under the pointer while the camera follows the hero, so the first walk
 # ends short or long of the point; the walk is made again from where the
-# hero stopped (each one shorter) until it stands within 12 units.
+# hero stopped (each one shorter) until it stands within R units.
 stand_at() {
-  local i=$1 ip re seen try at=""
+  local i=$1 ip re seen try at="" r=${4:-12}
   ip=$(lan_ip "$i")
   re="^$ip .* hero slot=$(( i - 1 )) x=([-0-9.]+) y=([-0-9.]+) to=\\1,\\2 "
   for try in 1 2 3 4; do
@@ -247,7 +247,7 @@ stand_at() {
       sleep 0.1
     done
     [ -n "$at" ] || { echo "game $i: its hero never stopped (try $try)" >&2; continue; }
-    awk -v a="$at" -v x="$2" -v y="$3" 'BEGIN { split(a, p, " "); exit !((p[1] - x) ^ 2 + (p[2] - y) ^ 2 <= 144) }' &&
+    awk -v a="$at" -v x="$2" -v y="$3" -v r="$r" 'BEGIN { split(a, p, " "); exit !((p[1] - x) ^ 2 + (p[2] - y) ^ 2 <= r * r) }' &&
       { echo "$at"; return 0; }
     echo "game $i: stopped at $at, not at $2 $3 (try $try)" >&2
   done
