@@ -6,6 +6,8 @@
 #   sniffed_games N [M] N games on level 2 in namespaces under one Xvfb, all
 #                       in the game, the host's datagrams in $log (M
 #                       namespaces, N unless told)
+#   boards_up           three such games, and the host's two boards: white,
+#                       wx, wy (WHITE) and black, bx, by (BLACK)
 #   taken_reliably C TYPE ID
 #                       the host sent message ID of TYPE reliably to client C
 #                       (an address), which acknowledged one of those sends
@@ -70,6 +72,14 @@ sniffed_games() {
     [ -n "$w" ] && wins[$i]=$w
   done
   into_game "$1"
+}
+
+boards_up() {
+  sniffed_games 3
+  sleep 3
+  read -r white wx wy <<<"$(board_of 2)"
+  read -r black bx by <<<"$(board_of 1)"
+  [ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
 }
 
 # use WINDOW as game_ui.sh has it, but a window that has gone (the X server

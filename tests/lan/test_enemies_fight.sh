@@ -14,17 +14,12 @@
 # so the first peer whose copy falls to 0 announces the kill (often the
 # fighter's own game), and the host takes it from there. Screen points come
 # from each game's own camera, which its hero states carry; the host's
-# datagrams are captured in its namespace. Run by hand as root
-# (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR keeps the pictures and logs).
+# datagrams are captured in its namespace (TS_KEEP=DIR keeps the pictures
+# and logs).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
-sniffed_games 3
-sleep 3
-
-read -r white wx wy <<<"$(board_of 2)"
-read -r black bx by <<<"$(board_of 1)"
-[ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
+boards_up
 
 # The fighter (game 2, slot 1, a Healer) stands east of the WHITE board.
 fighter=2
