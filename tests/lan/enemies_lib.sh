@@ -6,6 +6,8 @@
 #   sniffed_games N [M] N games on level 2 in namespaces under one Xvfb, all
 #                       in the game, the host's datagrams in $log (M
 #                       namespaces, N unless told)
+#   boards_up           three such games, and the host's two boards: white,
+#                       wx, wy (WHITE) and black, bx, by (BLACK)
 #   taken_reliably C TYPE ID
 #                       the host sent message ID of TYPE reliably to client C
 #                       (an address), which acknowledged one of those sends
@@ -19,6 +21,9 @@
 #                       a few slow frames (a move order needs it held)
 #   walk_to I X Y       game I's hero ordered to a world point, as seen on
 #                       the wire
+#   stand_at I X Y [R]  game I's hero walks there and stops within R units
+#                       of it (12 unless told); prints where it stands ("x y")
+#   host_sync_gap       the median gap between a board's syncs from the host
 
 ENEMIES_LIB_DIR="$(dirname "${BASH_SOURCE[0]}")"
 source "$ENEMIES_LIB_DIR/lib.sh"
@@ -67,6 +72,14 @@ sniffed_games() {
     [ -n "$w" ] && wins[$i]=$w
   done
   into_game "$1"
+}
+
+boards_up() {
+  sniffed_games 3
+  sleep 3
+  read -r white wx wy <<<"$(board_of 2)"
+  read -r black bx by <<<"$(board_of 1)"
+  [ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
 }
 
 # use WINDOW as game_ui.sh has it, but a window that has gone (the X server
@@ -224,6 +237,41 @@ walk_to() {
     echo "game $i: no move order seen (try $try)"
   done
   return 1
+}
+
+# stand_at I X Y: a held right button keeps ordering the hero to the point
+# under the pointer while the camera follows the hero, so the first walk
+# ends short or long of the point; the walk is made again from where the
+# hero stopped (each one shorter) until it stands within R units.
+stand_at() {
+  local i=$1 ip re seen try at="" r=${4:-12}
+  ip=$(lan_ip "$i")
+  re="^$ip .* hero slot=$(( i - 1 )) x=([-0-9.]+) y=([-0-9.]+) to=\\1,\\2 "
+  for try in 1 2 3 4; do
+    seen=$(wc -l <"$log")
+    walk_to "$i" "$2" "$3" || return 1
+    at=""
+    for _ in $(seq 60); do
+      at=$(tail -n +"$seen" "$log" | grep -E "$re" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/')
+      [ -n "$at" ] && break
+      sleep 0.1
+    done
+    [ -n "$at" ] || { echo "game $i: its hero never stopped (try $try)" >&2; continue; }
+    awk -v a="$at" -v x="$2" -v y="$3" -v r="$r" 'BEGIN { split(a, p, " "); exit !((p[1] - x) ^ 2 + (p[2] - y) ^ 2 <= r * r) }' &&
+      { echo "$at"; return 0; }
+    echo "game $i: stopped at $at, not at $2 $3 (try $try)" >&2
+  done
+  return 1
+}
+
+# host_sync_gap: the median time between two syncs of one board from the
+# host, in seconds. A board syncs in the first frame that ends 0.35 s or
+# more after its last sync, so the gap is a whole number of host frames;
+# a shot cast then is tested, frame by frame, where those frames leave it.
+host_sync_gap() {
+  grep -E "^$host [0-9.]+ sync id=[0-9]+ .* t=[0-9.]+$" "$log" | sed -E 's/^[^ ]+ ([^ ]+) sync (id=[0-9]+) .* t=/\1 \2 /' |
+    awk '{ k = $1 " " $2; if (k in last) print $3 - last[k]; last[k] = $3 }' | sort -n |
+    awk '{ g[NR] = $1 } END { if (!NR) exit 1; printf "%.3f\n", g[int((NR + 1) / 2)] }'
 }
 
 # view_now I: views[I] from game I's last hero state.

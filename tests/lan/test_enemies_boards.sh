@@ -4,16 +4,11 @@
 # reliably to both clients, who acknowledge them, and keeps sending their
 # syncs with the health of a three-player board (1500 x 0.88 = 1320). The
 # host's datagrams are captured in its namespace (the fight on these boards:
-# check_enemies_fight.sh).
+# test_enemies_fight.sh).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
-sniffed_games 3
-sleep 3
-
-read -r white wx wy <<<"$(board_of 2)"
-read -r black bx by <<<"$(board_of 1)"
-[ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
+boards_up
 for id in "$black" "$white"; do
   for c in 2 3; do
     taken_reliably "$(lan_ip "$c")" spawn "$id" || fail "board $id (above)"

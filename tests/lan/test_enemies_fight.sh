@@ -6,36 +6,32 @@
 # attacks on the WHITE board leave the board's health in the host's syncs at
 # 1320 while the host's bar rises with each hit; once the bar is on the WHITE
 # side the hits lower it, and the kill fades the board on every screen and
-# ends its syncs. The fighter stands 100 units from the board: a shot is
-# tested only where each frame leaves it, and from there the Healer's shot
-# meets the board in the host's frames of up to about 0.19 s; a host that
-# draws slower lets most shots pass (the host's frame time shows in the gaps
-# between its board syncs, 0.35 s plus at most a frame, printed on a
-# failure to kill). Screen points come from each game's own
-# camera, which its hero states carry; the host's datagrams are captured in
-# its namespace. Run by hand as root (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR
-# keeps the pictures and logs).
+# ends its syncs.
+# Every peer tests a shot only where each of its frames leaves it, so the
+# fighter stands where the host's frames leave the shot on the board: as far
+# east of its centre as the shot flies (700 units a second) in the time
+# between two of the host's board syncs, a whole number of its frames. Each peer hurts its own copy,
+# so the first peer whose copy falls to 0 announces the kill (often the
+# fighter's own game), and the host takes it from there. Screen points come
+# from each game's own camera, which its hero states carry; the host's
+# datagrams are captured in its namespace (TS_KEEP=DIR keeps the pictures
+# and logs).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
-sniffed_games 3
-sleep 3
+boards_up
 
-read -r white wx wy <<<"$(board_of 2)"
-read -r black bx by <<<"$(board_of 1)"
-[ -n "$white" ] && [ -n "$black" ] || fail "the host sent no boards: $(grep spawn "$log" | head -3)"
-
-# The fighter (game 2, slot 1, a Healer) walks to 100 units east of the WHITE board.
+# The fighter (game 2, slot 1, a Healer) stands east of the WHITE board.
 fighter=2
 fip=$(lan_ip $fighter)
-hero_re="^$fip .* hero slot=$(( fighter - 1 )) "
+gap=$(host_sync_gap) || fail "the host sent no board syncs"
+far=$(awk -v g="$gap" 'BEGIN { d = 700 * g; printf "%d\n", (d < 60 ? 60 : (d > 400 ? 400 : d)) }')
+echo "the host's board syncs: every $gap s; the fighter stands $far units from the WHITE board"
 learn_view $fighter || fail "game $fighter sent no hero state"
-walk_to $fighter "$(awk -v x="$wx" 'BEGIN { print x + 100 }')" "$wy" || fail "game $fighter never walked"
-sleep 3
-seen=$(wc -l <"$log")
-for _ in $(seq 30); do tail -n +"$seen" "$log" | grep -qE "$hero_re" && break; sleep 0.1; done
-tail -n +"$seen" "$log" | grep -qE "$hero_re" || fail "game $fighter sent no hero state after its walk"
-read -r hx hy <<<"$(grep -E "$hero_re" "$log" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/')"
+# Within 25 units of the point: the shot's reach on the board is 104 units.
+read -r hx hy <<<"$(stand_at $fighter "$(awk -v x="$wx" -v d="$far" 'BEGIN { print x + d }')" "$wy" 25)"
+[ -n "${hy:-}" ] || fail "game $fighter never stood by the board"
+sleep 2
 for i in 1 2 3; do learn_view "$i" || fail "game $i sent no hero state"; done
 
 # Both boards on every screen: red rings in each board's square.
@@ -63,15 +59,28 @@ blackened=$(grep -n "^$host .* balance value=" "$log" | tail -1 | cut -d: -f1)
 awk -v v="${v:-50}" 'BEGIN { exit !(v <= 49.5) }' ||
   fail "the skill left the bar at ${v:-none} ($(grep " cast caster=$(( fighter - 1 )) " "$log" | tail -2))"
 
-# Basic attacks on the WHITE board until the host announces its kill.
-read -r ax ay <<<"$(screen_of $fighter "$wx" "$wy")"
-xdotool mousemove $(( 640 + ax * 5 / 4 )) $(( 512 - ay * 5 / 4 )); sleep 0.2; xdotool mousedown 1
-for _ in $(seq 480); do
-  grep -q "^$host .* killed id=$white " "$log" && break
+# Basic attacks on the WHITE board until a peer announces its kill.
+# Aimed where the host's last sync has the board, and aimed again there
+# every two seconds: each hit knocks the board 3 units away from the shot,
+# so a board hit off its centre walks off the line of fire.
+board_now() {
+  grep "^$host $fip sync id=$white " "$log" | tail -1 | sed -E 's/.* x=([-0-9.]+) y=([-0-9.]+) .*/\1 \2/'
+}
+aim() {
+  local nx ny ax ay
+  read -r nx ny <<<"$(board_now)"
+  read -r ax ay <<<"$(screen_of $fighter "$nx" "$ny")"
+  xdotool mousemove $(( 640 + ax * 5 / 4 )) $(( 512 - ay * 5 / 4 ))
+}
+echo "the fighter at $hx $hy, the WHITE board at $(board_now)"
+aim; sleep 0.2; xdotool mousedown 1
+for k in $(seq 960); do
+  grep -q " killed id=$white " "$log" && break
+  [ $(( k % 8 )) -eq 0 ] && aim
   sleep 0.25
 done
 xdotool mouseup 1
-if ! grep -q "^$host .* killed id=$white " "$log"; then
+if ! grep -q " killed id=$white " "$log"; then
   grep "^$host $fip sync id=$white " "$log" | sed -E 's/.* t=//' |
     awk 'NR > 1 { print $1 - p } { p = $1 }' | sort -n |
     awk '{ a[NR] = $1 } END { print "the host board syncs " NR + 1 ", gaps: median " a[int(NR / 2) + 1] " s, slowest " a[NR] " s" }'
@@ -84,10 +93,12 @@ sleep 2
 # From BLACK to the WHITE side: the board's health stays and the bar rises
 # with every value sent (to the fighter); on the WHITE side the health falls
 # to the kill (the bar may sink there between two hits, by its drift).
-casts=$(tail -n +"$blackened" "$log" | grep -c "^$fip $host cast caster=$(( fighter - 1 )) target=$(( fighter - 1 )) skill=1 ")
+casts=$(tail -n +"$blackened" "$log" | sed "/ killed id=$white /q" | grep -c "^$fip $host cast caster=$(( fighter - 1 )) target=$(( fighter - 1 )) skill=1 ")
 echo "the fighter's basic attacks: $casts; the WHITE board's health in the host's syncs:" \
   "$(tail -n +"$blackened" "$log" | grep "^$host $fip sync id=$white " | sed -E 's/.* health=([0-9.]+) .*/\1/' | uniq | tr '\n' ' ')"
-tail -n +"$blackened" "$log" | grep "^$host $fip " | awk -v id="$white" '
+echo "the bar in the host's BalanceSyncs: $(tail -n +"$blackened" "$log" | grep "^$host $fip balance " | sed 's/.*value=//' | tr '\n' ' ')"
+echo "the kill announced by $(grep -m1 " killed id=$white " "$log" | cut -d' ' -f1) (the host is $host)"
+tail -n +"$blackened" "$log" | grep -E "^$host $fip |^[0-9.]+ [0-9.]+ killed id=$white " | awk -v id="$white" '
   / balance value=/ { sub(/.*value=/, ""); v = $0 + 0
     if (n++ && v <= last && !white) { print "the bar fell from " last " to " v " on BLACK"; bad = 1 }
     last = v; if (v >= 50.5 && !white) { white = 1; rises = n } next }
@@ -101,10 +112,12 @@ tail -n +"$blackened" "$log" | grep "^$host $fip " | awk -v id="$white" '
         exit bad }' || fail "the fight went wrong (above)"
 if tail -n +"$settled" "$log" | grep -q "^$host .* sync id=$white "; then fail "the host still syncs the killed board"; fi
 
-# The WHITE board has faded on every screen; the BLACK one stands.
+# The WHITE board has faded on every screen, where it died; the BLACK one
+# stands.
+read -r gx gy <<<"$(board_now)"
 for i in 1 2 3; do
   shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/after$i.png"
-  gone=$(red_share "after$i.png" $(screen_of "$i" "$wx" "$wy"))
+  gone=$(red_share "after$i.png" $(screen_of "$i" "$gx" "$gy"))
   kept=$(red_share "after$i.png" $(screen_of "$i" "$bx" "$by"))
   awk -v g="$gone" -v k="$kept" 'BEGIN { exit !(g < 0.05 && k > 0.15) }' ||
     fail "game $i: red in the WHITE board's square $gone, in the BLACK one's $kept"
