@@ -346,18 +346,21 @@ above "$den" 0.1 || fail "game 1 shows no Wolf in its den"
 # The client's pictures, as a player looks, until they have shown the walls,
 # the Wolf, the arena's chat lines and the first wave: four exploders at the
 # arena's corners, then a slime and two drainers, all running at the heroes
-# at once (an exploder blows up within a few seconds). The wave is looked
-# for in squares of the arena floor, away from both heroes (12000 and
-# 12600, y -1750), the walls, the den, the chat and the HUD (which covers
-# the floor south of y -2300), against the client's first picture from its
-# place in the arena; its pictures taken before the wave was sent tell how
-# much the floor changes without it. The line count of the datagrams before
-# a picture tells whether the wave had been sent when it was taken.
+# at once (an exploder blows up within two seconds, the others reach the
+# heroes in about one). The wave is looked for, on quick pictures once it
+# has been sent, in squares of the arena floor away from the walls, the
+# den, the chat and the HUD (which covers the floor south of y -2300), and
+# in the squares of both heroes (12000 and 12600, y -1750), where the
+# enemies end up, against the client's first picture from its place in the
+# arena; its pictures taken before the wave was sent tell how much these
+# squares change without it. The line count of the datagrams before a
+# picture tells whether the wave had been sent when it was taken.
 FLOOR="11990,-1290 12220,-1290 12450,-1290 12680,-1290 12850,-1290
   12220,-1520 12450,-1520 12850,-1520 12220,-1750 12850,-1750
-  12220,-1980 12450,-1980 12850,-1980 12220,-2200 12450,-2200 12850,-2200"
+  12220,-1980 12450,-1980 12850,-1980 12220,-2200 12450,-2200 12850,-2200
+  12000,-1750 12600,-1750"
 WAVE="^$host $client spawn .* kind=3 x=12000.0 y=-1260.0 "
-t0=$(now); k=0; calm=0; best=0; wave_at=""; wave_shot=none; closed=""; trapped=0
+t0=$(now); k=0; calm=0; best=0; wave_at=""; wave_shot=none; closed=""; trapped=0; limit=""
 xdotool windowraise "${wins[2]}"; sleep 0.3
 while :; do
   k=$((k + 1))
@@ -367,11 +370,18 @@ while :; do
     wave_at=$(grep -n -m1 -E "$WAVE" "$log" | cut -d: -f1)
     [ "$wave_at" -gt "$floor_seen" ] || fail "the first wave came before the client's picture of the arena floor"
   fi
-  floor=$(changes floor2.ppm "${VIEW[2]}" "client$k.ppm" "${VIEW[2]}" $FLOOR | sort -g | tail -1)
   if [ -z "$wave_at" ] || [ "$wave_at" -gt "$seen" ]; then
+    floor=$(changes floor2.ppm "${VIEW[2]}" "client$k.ppm" "${VIEW[2]}" $FLOOR | sort -g | tail -1)
     above "$floor" "$calm" && calm=$floor
-  else
-    above "$floor" "$best" && { best=$floor; wave_shot=$k; }
+  elif ! above "$best" "${limit:-1}"; then
+    # Five pictures as quick as they come, then read: the enemies pass
+    # the floor squares within a second or two.
+    for q in 1 2 3 4 5; do ON_TOP=1 snap 2 "wave$k-$q"; done
+    for q in 0 1 2 3 4 5; do
+      f="wave$k-$q.ppm"; [ "$q" -eq 0 ] && f="client$k.ppm"
+      floor=$(changes floor2.ppm "${VIEW[2]}" "$f" "${VIEW[2]}" $FLOOR | sort -g | tail -1)
+      above "$floor" "$best" && { best=$floor; wave_shot="$f"; }
+    done
   fi
   if [ -z "$closed" ]; then
     read -r walls den <<<"$(changes before2.ppm "${bview[2]}" "client$k.ppm" "${VIEW[2]}" $ENTRY $DEN | tr '\n' ' ')"
@@ -389,7 +399,7 @@ done
 echo "client: $trapped light blue pixels in the chat once trapped"
 [ "$trapped" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host in the arena ($trapped, before $quiet)"
 [ -n "$wave_at" ] || fail "the host sent no first wave"
-echo "client: the wave changed the floor by $best on picture $wave_shot of $k (by itself $calm)"
+echo "client: the wave changed the floor by $best on $wave_shot (by itself $calm)"
 above "$best" "$limit" || fail "the first wave does not show on the client (floor changed by $best, needs more than $limit)"
 
 wid=$(echo "$wolf" | sed -E 's/.* id=([0-9]+) .*/\1/')
