@@ -301,18 +301,18 @@ echo "client: $quiet light blue pixels in the chat before the arena"
 # next state shows the step, sends the Wolf (the first try of a reliable
 # send goes out a second after the call) and starts the first wave 2.5 s
 # after its other enemies are gone. The client's camera follows its short
-# step to the hero.
-read -r _ _ cvx cvy _ <<<"$(state_of 2)"
+# step to the hero: the first state after the hop with the hero inside and
+# the view on it gives the view of the client's pictures from then on.
+hopped=$(state_of 2 | awk '{ print $5 }')
 hop 2 12000 -1750 >/dev/null
 step_at=$(now)
-target="$(awk -v x="$cvx" -v y="$cvy" 'BEGIN { print x + 120, y }')"
+until target=$(state_of 2 | awk -v h="$hopped" '$5 > h && $1 >= 11900 && ($1 - $3) ^ 2 + ($2 - $4) ^ 2 < 25 { print $3, $4; ok = 1 } END { exit !ok }'); do
+  before_limit "$step_at" 30 || fail "the client's hero and view did not come into the arena: $(state_of 2)"
+  sleep 0.2
+done
 view_there() {
   state_of 2 | awk -v v="$target" '{ split(v, a, " "); exit !((a[1] - $3) ^ 2 + (a[2] - $4) ^ 2 < 25) }'
 }
-until view_there; do
-  before_limit "$step_at" 30 || fail "the client's view stayed at $(state_of 2), not at $target"
-  sleep 0.2
-done
 VIEW[2]=$target
 # The floor of the arena as the client sees it from there, before any wave:
 # the line count of the datagrams before a picture tells whether the wave
