@@ -7,10 +7,9 @@
 # to the client reliably (acknowledged) and stands in its den on both
 # pictures; the first wave's enemies show on the client, and the Wolf has
 # howled on both a few seconds later. Both games stay clean under the
-# sanitizers.
-# Run by hand as root, under a script lane's lock (TS_BIN_DIR=build/test/bin,
-# KEEP_SHOTS=DIR keeps the pictures); it takes about six minutes on a loaded
-# machine.
+# sanitizers. Each picture step waits for what it looks for, within a limit,
+# as a player would: a slow game is not a failure. KEEP_SHOTS=DIR keeps the
+# pictures. About five and a half minutes on a loaded machine.
 set -uo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/lib.sh"
@@ -79,10 +78,11 @@ space_at=$(now)
 press space
 
 # snap I NAME: game I's picture as NAME.ppm (quicker to write than PNG on a
-# loaded machine); with ON_TOP=1 game I is on the screen already.
+# loaded machine, and 8 bits a channel, as ppm.py reads it); with ON_TOP=1
+# game I is on the screen already.
 snap() {
   [ -n "${ON_TOP:-}" ] || { xdotool windowraise "${wins[$1]}"; sleep 0.3; }
-  import -window root "$LAN_LOGS/$2.ppm" 2>/dev/null
+  import -window root -depth 8 "$LAN_LOGS/$2.ppm" 2>/dev/null
 }
 
 # Gate 1 (x 576..768, y -128..64) is two blocks of the wall at x 640; the
@@ -153,7 +153,7 @@ debug_text() {
 # A line that lost a key is plain chat and toggles nothing, so it is typed
 # again while the text is missing.
 quirk() {
-  local plain shown try
+  local plain shown try t0
   plain=$(debug_text "$1")
   for try in 1 2 3; do
     use "${wins[$1]}"
@@ -163,25 +163,33 @@ quirk() {
     chat_key backslash
     xdotool keydown Shift_L; sleep 0.35; chat_key t; chat_key s; xdotool keyup Shift_L; sleep 0.35
     for k in space q u i r k Return; do chat_key "$k"; done
-    sleep 0.5
-    shown=$(debug_text "$1")
-    echo "game $1: debug text $shown light pixels (before $plain), try $try"
+    # A slow game draws the text a few frames later: it is looked for a
+    # while before the line is typed again, which would switch it off.
+    t0=$(now)
+    while :; do
+      shown=$(debug_text "$1")
+      [ "$shown" -ge $((plain + 100)) ] && break
+      awk -v t="$(since "$t0")" 'BEGIN { exit !(t < 10) }' || break
+      sleep 0.5
+    done
+    echo "game $1: debug text $shown light pixels (before $plain), try $try, $(since "$t0") s after the line"
     [ "$shown" -ge $((plain + 100)) ] && break
   done
   [ "$shown" -ge $((plain + 100)) ] || fail "game $1 shows no debug text after \\TS quirk"
   # Control with keypad 2 sets the zoom itself 0.1 lower; keypad 2 alone
   # only halves the zoom's target, and the eased step toward it overshoots
   # at a few frames a second (from 0.7 it passed 0 and the world turned
-  # over). Three steps: 0.7 to 0.4.
+  # over). Four steps: 0.7 to 0.3, at which the client still sees the
+  # Wolf's den from just outside the arena.
   use "${wins[$1]}"
   chat_key Shift_L
   xdotool keydown Control_L; sleep 0.35
-  for _ in 1 2 3; do chat_key KP_2; done
+  for _ in 1 2 3 4; do chat_key KP_2; done
   xdotool keyup Control_L; sleep 0.35
 }
 quirk 1
 quirk 2
-ZOOM=0.4
+ZOOM=0.3
 
 # hop I X Y: game I's hero towards (X, Y) by Z, as far as its view reaches,
 # never onto a wall or zone line (a hero that crosses a zone releases its
@@ -256,60 +264,144 @@ walk_all 150 1 2 || fail "the heroes did not reach the arena (host $(state_of 1)
 sleep 2
 grep -qE "^$host $client spawn .* kind=5 " "$log" && fail "the Wolf came while the client was outside the arena"
 
-# Squares of the arena's entry (walls at x 11648..11840, y -1632..-1920)
-# and of the Wolf's spot (13216, -1568). A picture is only taken at first;
-# its squares are cut later, when no enemy of the wave waits on them.
-ENTRY="11700 -1700"; DEN="13216 -1540"
-cut() {
-  region_at "$2$1.ppm" "$1" $ENTRY "$2$1-entry.png"
-  region_at "$2$1.ppm" "$1" $DEN "$2$1-den.png"
+
+# Every picture from here on is compared square by square, the squares
+# around world points, each picture read with the view it was taken with.
+PPM="$here/../screen/ppm.py"
+# view_of I: "x y" of game I's view: VIEW[I] when set, else its last state's.
+view_of() {
+  if [ -n "${VIEW[$1]:-}" ]; then echo "${VIEW[$1]}"; else state_of "$1" | awk '{ print $3, $4 }'; fi
 }
-snap 1 before1; cut 1 before
-snap 2 before2; cut 2 before
+# changes A VIEW_A B VIEW_B X,Y...: for each world point, the share of its
+# square that differs clearly between pictures A and B, one a line.
+changes() {
+  local a=$1 va=$2 b=$3 vb=$4 args
+  shift 4
+  args=$(awk -v va="$va" -v vb="$vb" -v z="$ZOOM" -v pts="$*" 'BEGIN {
+    split(va, A, " "); split(vb, B, " "); n = split(pts, p, "[ ,]+")
+    for (i = 1; i < n; i += 2)
+      printf "%d %d %d %d ", 640 + (p[i] - A[1]) * z * 1.25, 512 - (p[i + 1] - A[2]) * z * 1.25,
+        640 + (p[i] - B[1]) * z * 1.25, 512 - (p[i + 1] - B[2]) * z * 1.25 }')
+  python3 "$PPM" change "$LAN_LOGS/$a" "$LAN_LOGS/$b" $args
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# before_limit T0 SECONDS: true while fewer than SECONDS have passed since T0.
+before_limit() { awk -v t="$(since "$1")" -v l="$2" 'BEGIN { exit !(t < l) }'; }
+
+# The squares of the arena's entry (walls at x 11648..11840, y -1632..-1920)
+# and of the Wolf's spot (13216, -1568), before the arena closes.
+ENTRY="11700,-1700"; DEN="13216,-1540"
+declare -a bview
+for i in 1 2; do bview[$i]=$(view_of "$i"); snap "$i" "before$i"; done
 quiet=$(chat_blue before2.ppm)
 echo "client: $quiet light blue pixels in the chat before the arena"
 [ "$opening" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host at the start ($opening, later $quiet)"
 
-# The client steps into the arena: the host closes it (once the client's
-# next state shows the step, up to 2 s later), sends the Wolf (the first try
-# of a reliable send goes out a second after the call) and starts the first
-# wave 2.5 s after its other enemies are gone. The client's camera follows
-# its short step in well under two seconds, to the hero.
-read -r _ _ cvx cvy _ <<<"$(state_of 2)"
+# The client steps into the arena: the host closes it once the client's
+# next state shows the step, sends the Wolf (the first try of a reliable
+# send goes out a second after the call) and starts the first wave 2.5 s
+# after its other enemies are gone. The client's camera follows its short
+# step to the hero: the first state after the hop with the hero inside and
+# the view on it gives the view of the client's pictures from then on.
+hopped=$(state_of 2 | awk '{ print $5 }')
 hop 2 12000 -1750 >/dev/null
 step_at=$(now)
-VIEW[2]="$(awk -v x="$cvx" -v y="$cvy" 'BEGIN { print x + 120, y }')"
+until target=$(state_of 2 | awk -v h="$hopped" '$5 > h && $1 >= 11900 && ($1 - $3) ^ 2 + ($2 - $4) ^ 2 < 25 { print $3, $4; ok = 1 } END { exit !ok }'); do
+  before_limit "$step_at" 30 || fail "the client's hero and view did not come into the arena: $(state_of 2)"
+  sleep 0.2
+done
+view_there() {
+  state_of 2 | awk -v v="$target" '{ split(v, a, " "); exit !((a[1] - $3) ^ 2 + (a[2] - $4) ^ 2 < 25) }'
+}
+VIEW[2]=$target
+# The floor of the arena as the client sees it from there, before any wave:
+# the line count of the datagrams before a picture tells whether the wave
+# had been sent when it was taken.
+floor_seen=$(wc -l <"$log")
+snap 2 floor2
 wolf=""
-for _ in $(seq 100); do
-  wolf=$(grep -m1 -E "^$host $client spawn .* kind=5 " "$log")
-  [ -n "$wolf" ] && break
-  sleep 0.1
+until wolf=$(grep -m1 -E "^$host $client spawn .* kind=5 " "$log"); do
+  before_limit "$step_at" 40 || fail "the host sent no Wolf once both heroes were in the arena"
+  sleep 0.2
 done
-[ -n "$wolf" ] || fail "the host sent no Wolf once both heroes were in the arena"
-while awk -v t="$(since "$step_at")" 'BEGIN { exit !(t < 1.8) }'; do sleep 0.1; done
-# The client's picture before the wave, the line count of the datagrams
-# telling whether the wave had come before it was taken.
-seen=$(wc -l <"$log")
-ON_TOP=1 snap 2 closed2
-snap 1 closed1
-
-# The first wave: four exploders at the arena's corners, then a slime and
-# two drainers; all run at the heroes at once (an exploder blows up within
-# a few seconds). Quick pictures of the client as soon as its first enemy
-# is sent.
-wave=""
-for _ in $(seq 150); do
-  wave=$(grep -n -m1 -E "^$host $client spawn .* kind=3 x=12000.0 y=-1260.0 " "$log")
-  [ -n "$wave" ] && break
-  sleep 0.1
-done
-[ -n "$wave" ] || fail "the host sent no first wave"
-[ "${wave%%:*}" -gt "$seen" ] || fail "the first wave came before the client's picture of the closed arena"
-xdotool windowraise "${wins[2]}"; sleep 0.2
-for k in 1 2 3 4; do ON_TOP=1 snap 2 "wave$k"; sleep 0.3; done
+echo "wolf sent $(since "$step_at") s after the client's step"
 
 echo "$wolf" | grep -qE " spawn ack=[1-9][0-9]* id=[0-9]+ kind=5 x=13216.0 y=-1568.0 affinity=[12]$" ||
   fail "the Wolf was not sent reliably to its spot: $wolf"
+
+# The host's pictures until its walls stand at the entry and the Wolf in
+# its den; the host shows them at once, well before its first wave.
+t0=$(now); first=1
+while :; do
+  ON_TOP=$([ $first -eq 0 ] && echo 1) snap 1 closed1; first=0
+  read -r walls den <<<"$(changes before1.ppm "${bview[1]}" closed1.ppm "$(view_of 1)" $ENTRY $DEN | tr '\n' ' ')"
+  above "$walls" 0.2 && above "$den" 0.1 && break
+  before_limit "$t0" 20 || break
+  sleep 0.3
+done
+echo "game 1: entry changed $walls, den changed $den, $(since "$t0") s after the Wolf was sent"
+above "$walls" 0.2 || fail "game 1 shows no walls at the arena's entry"
+above "$den" 0.1 || fail "game 1 shows no Wolf in its den"
+
+# The client's pictures, as a player looks, until they have shown the walls,
+# the Wolf, the arena's chat lines and the first wave: four exploders at the
+# arena's corners, then a slime and two drainers, all running at the heroes
+# at once (an exploder blows up within two seconds, the others reach the
+# heroes in about one). The wave is looked for, on quick pictures once it
+# has been sent, in squares of the arena floor away from the walls, the
+# den, the chat and the HUD (which covers the floor south of y -2300), and
+# in the squares of both heroes (12000 and 12600, y -1750), where the
+# enemies end up, against the client's first picture from its place in the
+# arena; its pictures taken before the wave was sent tell how much these
+# squares change without it. The line count of the datagrams before a
+# picture tells whether the wave had been sent when it was taken.
+FLOOR="11990,-1290 12220,-1290 12450,-1290 12680,-1290 12850,-1290
+  12220,-1520 12450,-1520 12850,-1520 12220,-1750 12850,-1750
+  12220,-1980 12450,-1980 12850,-1980 12220,-2200 12450,-2200 12850,-2200
+  12000,-1750 12600,-1750"
+WAVE="^$host $client spawn .* kind=3 x=12000.0 y=-1260.0 "
+t0=$(now); k=0; calm=0; best=0; wave_at=""; wave_shot=none; closed=""; trapped=0; limit=""
+xdotool windowraise "${wins[2]}"; sleep 0.3
+while :; do
+  k=$((k + 1))
+  seen=$(wc -l <"$log")
+  ON_TOP=1 snap 2 "client$k"
+  if [ -z "$wave_at" ] && grep -qE "$WAVE" "$log"; then
+    wave_at=$(grep -n -m1 -E "$WAVE" "$log" | cut -d: -f1)
+    [ "$wave_at" -gt "$floor_seen" ] || fail "the first wave came before the client's picture of the arena floor"
+  fi
+  if [ -z "$wave_at" ] || [ "$wave_at" -gt "$seen" ]; then
+    floor=$(changes floor2.ppm "${VIEW[2]}" "client$k.ppm" "${VIEW[2]}" $FLOOR | sort -g | tail -1)
+    above "$floor" "$calm" && calm=$floor
+  elif ! above "$best" "${limit:-1}"; then
+    # Five pictures as quick as they come, then read: the enemies pass
+    # the floor squares within a second or two.
+    for q in 1 2 3 4 5; do ON_TOP=1 snap 2 "wave$k-$q"; done
+    for q in 0 1 2 3 4 5; do
+      f="wave$k-$q.ppm"; [ "$q" -eq 0 ] && f="client$k.ppm"
+      floor=$(changes floor2.ppm "${VIEW[2]}" "$f" "${VIEW[2]}" $FLOOR | sort -g | tail -1)
+      above "$floor" "$best" && { best=$floor; wave_shot="$f"; }
+    done
+  fi
+  if [ -z "$closed" ]; then
+    read -r walls den <<<"$(changes before2.ppm "${bview[2]}" "client$k.ppm" "${VIEW[2]}" $ENTRY $DEN | tr '\n' ' ')"
+    if above "$walls" 0.2 && above "$den" 0.1; then
+      closed=$k; cp "$LAN_LOGS/client$k.ppm" "$LAN_LOGS/closed2.ppm"
+      echo "game 2: entry changed $walls, den changed $den on picture $k, $(since "$t0") s after the Wolf was sent"
+    fi
+  fi
+  [ "$trapped" -ge $((quiet + 100)) ] || trapped=$(chat_blue "client$k.ppm")
+  limit=$(awk -v c="$calm" 'BEGIN { print (c + 0.05 > 0.08 ? c + 0.05 : 0.08) }')
+  [ -n "$closed" ] && [ "$trapped" -ge $((quiet + 100)) ] && above "$best" "$limit" && break
+  before_limit "$t0" 60 || break
+done
+[ -n "$closed" ] || fail "game 2 shows no walls and Wolf (entry changed $walls, den changed $den)"
+echo "client: $trapped light blue pixels in the chat once trapped"
+[ "$trapped" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host in the arena ($trapped, before $quiet)"
+[ -n "$wave_at" ] || fail "the host sent no first wave"
+echo "client: the wave changed the floor by $best on $wave_shot (by itself $calm)"
+above "$best" "$limit" || fail "the first wave does not show on the client (floor changed by $best, needs more than $limit)"
+
 wid=$(echo "$wolf" | sed -E 's/.* id=([0-9]+) .*/\1/')
 acks=$(grep -E "^$host $client spawn ack=[0-9]+ id=$wid " "$log" | sed -E 's/.* ack=([0-9]+) .*/\1/' | sort -u)
 taken=0
@@ -317,49 +409,22 @@ for a in $acks; do grep -q "^$client $host ackmsg id=$a$" "$log" && taken=1; don
 [ $taken -eq 1 ] || fail "the client did not acknowledge the Wolf ($acks)"
 echo "wolf: $wolf, acknowledged"
 
-# Walls and Wolf on both pictures; the client shows the arena's chat lines.
+# The howl: the Wolf's pose in its den changes from the one it came with (a
+# howl ends on its last frame, which the standing Wolf keeps).
 for i in 1 2; do
-  cut "$i" closed
-  walls=$(region_difference "before$i-entry.png" "closed$i-entry.png")
-  den=$(region_difference "before$i-den.png" "closed$i-den.png")
-  echo "game $i: entry changed $walls, den changed $den"
-  awk -v d="$walls" 'BEGIN { exit !(d > 0.2) }' || fail "game $i shows no walls at the arena's entry"
-  awk -v d="$den" 'BEGIN { exit !(d > 0.1) }' || fail "game $i shows no Wolf in its den"
-done
-trapped=$(chat_blue closed2.ppm)
-echo "client: $trapped light blue pixels in the chat once trapped"
-[ "$trapped" -ge $((quiet + 100)) ] || fail "the client showed no chat line of the host in the arena ($trapped, before $quiet)"
-
-# The wave on the client: squares of the arena floor, away from both heroes
-# (12000 and 12600, y -1750) and the den, that changed clearly on one of the
-# quick pictures against the picture before the wave.
-FLOOR="11990,-1290 12220,-1290 12450,-1290 12680,-1290 12910,-1290
-  12220,-1520 12450,-1520 12910,-1520 12220,-1750 12910,-1750
-  12220,-1980 12450,-1980 12910,-1980
-  11990,-2210 12220,-2210 12450,-2210 12680,-2210 12910,-2210"
-best=0; where=""
-for p in $FLOOR; do
-  region_at closed2.ppm 2 ${p%,*} ${p#*,} q.png
-  for k in 1 2 3 4; do
-    region_at "wave$k.ppm" 2 ${p%,*} ${p#*,} m.png
-    d=$(region_difference q.png m.png)
-    awk -v d="$d" -v b="$best" 'BEGIN { exit !(d > b) }' && { best=$d; where="$p on picture $k"; }
+  t0=$(now); first=1
+  while :; do
+    ON_TOP=$([ $first -eq 0 ] && echo 1) snap "$i" "howled$i"; first=0
+    still=$(changes "closed$i.ppm" "$(view_of "$i")" "howled$i.ppm" "$(view_of "$i")" $DEN)
+    above "$still" 0.05 && break
+    before_limit "$t0" 30 || break
+    sleep 0.3
   done
-done
-echo "client: the wave changed the floor by $best at $where"
-awk -v d="$best" 'BEGIN { exit !(d > 0.08) }' || fail "the first wave does not show on the client"
-# A howl ends on its last frame, which the standing Wolf keeps.
-sleep 4
-for i in 1 2; do snap "$i" "howled$i"; cut "$i" howled; done
-for i in 1 2; do
-  still=$(region_difference "closed$i-den.png" "howled$i-den.png")
-  echo "game $i: Wolf changed $still since it came"
-  awk -v d="$still" 'BEGIN { exit !(d > 0.05) }' || fail "game $i: the Wolf did not howl"
+  echo "game $i: Wolf changed $still since it came, $(since "$t0") s after the wave showed"
+  above "$still" 0.05 || fail "game $i: the Wolf did not howl"
 done
 # The client's camera stood where the test took it to be.
-read -r _ _ cvx cvy _ <<<"$(state_of 2)"
-awk -v v="${VIEW[2]}" -v x="$cvx" -v y="$cvy" 'BEGIN { split(v, a, " "); exit !((a[1] - x) ^ 2 + (a[2] - y) ^ 2 < 25) }' ||
-  fail "the client's view is at ($cvx, $cvy), not at ${VIEW[2]}"
+view_there || fail "the client's view moved to $(state_of 2), not staying at $target"
 [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/*.p[np][gm] "$LAN_LOGS"/*.txt "$KEEP_SHOTS/" 2>/dev/null
 
 close_games 2
