@@ -160,6 +160,30 @@ TEST_F(PanelFixture, AClickThroughTheEventFilterChangesAValueAndPressesAButton) 
     EXPECT_FALSE(shellState().eventFilter);
 }
 
+TEST_F(PanelFixture, APressAndReleaseBetweenTwoFramesStillClicks) {
+    bool snap = true;
+    int presses = 0;
+    bar->addVarRW("Snap?", TweakType::Bool8, &snap, "group='Options' label='Snap' ");
+    bar->addButton("CreateTrigger", [&] { ++presses; }, " label='CreateTrigger' ");
+    frame();
+    auto quickClick = [&](const char* name) {
+        const TweakVar* v = bar->var(name);
+        float x = v->left + 6, y = (v->top + v->bottom) / 2;
+        shellState().eventFilter(mouse(plat::EventType::MouseMove, x, y, 0));
+        shellState().eventFilter(mouse(plat::EventType::MouseButtonDown, x, y, plat::MouseLeft));
+        shellState().eventFilter(mouse(plat::EventType::MouseButtonUp, x, y, 0));
+        frame();
+        frame();
+    };
+    quickClick("Snap?");
+    EXPECT_FALSE(snap);
+    quickClick("CreateTrigger");
+    EXPECT_EQ(presses, 1);
+    // The release was kept back one frame only: a later click counts again.
+    quickClick("Snap?");
+    EXPECT_TRUE(snap);
+}
+
 TEST_F(PanelFixture, RangesClampWhatTheUserTypesNotWhatTheProgramWrites) {
     int32_t id = 0;
     bar->addVarRW("TypeID", TweakType::Int32, &id, "group='Config' label='Current Obj' ");
