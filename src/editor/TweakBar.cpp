@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int kKeysDownCount = 512;
+// The buttons in the order of io.MouseDown.
+constexpr unsigned kMouseBits[3] = {plat::MouseLeft, plat::MouseRight, plat::MouseMiddle};
 
 void mapKeys(ImGuiIO& io) {
     namespace vk = plat::vk;
@@ -241,6 +243,11 @@ void TweakBar::frame(float dt) {
     if (renderer_) renderer_->newFrame();
     ImGui::NewFrame();
     frameOpen_ = true;
+    // A press let go before this frame began has now been seen down: the
+    // release follows in the next frame, so that a quick click still counts.
+    for (int i = 0; i < 3; ++i)
+        if (releaseAfterFrame_ & kMouseBits[i]) io.MouseDown[i] = false;
+    releaseAfterFrame_ = pressedSinceFrame_ = 0;
 
     if (placeNext_) {
         ImGui::SetNextWindowPos(ImVec2(static_cast<float>(posX_), static_cast<float>(posY_)), ImGuiCond_Always);
@@ -313,9 +320,20 @@ bool TweakBar::handleEvent(const plat::Event& e) {
     ImGuiIO& io = ImGui::GetIO();
     auto setMouse = [&] {
         io.MousePos = ImVec2(e.x, e.y);
-        io.MouseDown[0] = (e.buttons & plat::MouseLeft) != 0;
-        io.MouseDown[1] = (e.buttons & plat::MouseRight) != 0;
-        io.MouseDown[2] = (e.buttons & plat::MouseMiddle) != 0;
+        // The panel reads the buttons once a frame: a press and release
+        // between two frames (a click in a slow frame) would never be seen.
+        for (int i = 0; i < 3; ++i) {
+            const unsigned bit = kMouseBits[i];
+            if (e.buttons & bit) {
+                if (!io.MouseDown[i]) pressedSinceFrame_ |= bit;
+                releaseAfterFrame_ &= ~bit;
+                io.MouseDown[i] = true;
+            } else if (pressedSinceFrame_ & bit) {
+                releaseAfterFrame_ |= bit;
+            } else {
+                io.MouseDown[i] = false;
+            }
+        }
     };
     auto setModifiers = [&] {
         io.KeyCtrl = io.KeysDown[plat::vk::Control];

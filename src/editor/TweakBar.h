@@ -89,4 +89,6 @@ private:
     bool frameOpen_ = false;
     unsigned buttons_ = 0;     // mouse buttons down, as the last event said
     bool pressTaken_ = false;  // the press now held began over the panel
+    unsigned pressedSinceFrame_ = 0;  // buttons pressed since the last frame began
+    unsigned releaseAfterFrame_ = 0;  // of those, released before a frame saw them down
 };

@@ -7,6 +7,10 @@
 #   key KEY             a key held for some frames, then a pause
 #   alive WHAT          fails when the editor has ended
 #   dump LEVEL          the game loader's objects of a level (leveldump)
+#
+# The editor and the game run in a network namespace of their own, so the
+# display is one no other lane's Xvfb can take over (screen_xvfb_own).
+screen_xvfb() { screen_xvfb_own "$@"; }
 
 editor_require() {
   EDITOR=$(dirname "$GAME")/tessarandel-editor
@@ -37,7 +41,8 @@ start_titled() {
     alive "before its window was titled $2"
     sleep 0.1
   done
-  [ -n "$window" ] || fail "no window titled $2"
+  [ -n "$window" ] ||
+    fail "no window titled $2; the windows: $(xwininfo -root -tree 2>&1 | grep -E '^ +0x' | tr -s ' ' | head -5)"
 }
 # The title changes when the editor screen is made, after the graphics have loaded.
 start_editor() { start_titled "$EDITOR" EditorMode; }

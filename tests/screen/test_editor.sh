@@ -8,8 +8,7 @@
 # panel), a tile deleted; F6 into Level_2. The game's loader (leveldump) must
 # then read exactly those objects back; F7 and the switch back to EditorFile
 # write level 99 first; no other file appears (no panel settings file);
-# closing ends with 0 and the sanitizers report nothing. Last, with
-# TS_EDITOR_HOST set (by hand: it runs the sanitizer game twice), the real game
+# closing ends with 0 and the sanitizers report nothing. Last, the real game
 # hosts a game on the saved Level_2: by the start it shows what was placed
 # where the same game on the shipped level with the same start shows ground.
 set -uo pipefail
@@ -250,11 +249,8 @@ want_more TILES 1; want_more PROPS 1; want_more OBSTACLES 1; want_more TRAPS 1; 
 # all). Layers aside: props that sort by their y take a new layer every frame.
 unlayered() { grep -v '^PLAYERPOS' "$1" | sed 's/ layer [0-9-]*$//'; }
 unlayered "$work/level2_after.txt" >"$work/after_unlayered.txt"
-# Spawn entries of the kinds the editor has no picture for (7 to 10, 13 and
-# 14) never load into it, so they are lost on the first save: a known fault,
-# left out here until it is mended.
-missing=$(unlayered "$work/level2_before.txt" | grep -vxFf "$work/after_unlayered.txt" | grep -v '^TILES' |
-  grep -Ev '^TRIGGEROBJ  entry .* kind (7|8|9|10|13|14) ' | head -3)
+# Spawn entries too, those of the kinds the editor draws no picture for as well.
+missing=$(unlayered "$work/level2_before.txt" | grep -vxFf "$work/after_unlayered.txt" | grep -v '^TILES' | head -3)
 [ -z "$missing" ] || fail "objects lost in the save: $missing"
 # The trap placed is a spike trap, whose mask the game keeps for itself (the
 # loader reads it only for the other kinds): the flags are checked in the file.
@@ -305,17 +301,16 @@ grep -E 'AddressSanitizer|runtime error|LeakSanitizer' "$work/game.log" && fail 
 (find . -type f | sort) >"$work/after.txt"
 extra=$(comm -13 "$work/before.txt" "$work/after.txt" | grep -v '^./data/map/level99.xml$')
 [ -z "$extra" ] || fail "files appeared beside the levels: $extra"
-if [ -z "${TS_EDITOR_HOST:-}" ]; then
-  echo "PASS: panel and texts; Level_2 chosen, six kinds placed, three dragged, one deleted, F6 read back by the loader; F7 and the switch back write level 99 first; no other file; close with 0 (the game hosting the saved level: TS_EDITOR_HOST=1)"
-  exit 0
-fi
 
 # The real game hosts a game on the saved Level_2 (the lobby's first level),
 # then on the shipped one with the same start. Where the editor put a prop,
 # an obstacle and a trap, the first picture must differ clearly from the
-# second. The game draws its own cursor: the probe above must see none.
+# second. The game draws its own cursor: the probe above must see none. The
+# game is started up to its first splash: one still loading shows a black
+# screen, which the menu's stillness wait would take for a settled menu.
 host_shot() {  # picture name
-  start_titled "$GAME" Tessarandel
+  start_game
+  window=$(xdotool search --name '^Tessarandel$' | head -1)
   point_in
   [ "$(cursor_pixels)" -eq 0 ] || fail "the cursor probe sees a cursor over the game, which hides it"
   host_alone
@@ -337,17 +332,20 @@ on_game_screen() {  # world x y -> screen x y
   awk -v wx="$1" -v wy="$2" -v cx=$(( startx - 50 )) -v cy=$(( starty + 50 )) 'BEGIN {
     printf "%d %d\n", (512 + (wx - cx) * 0.7) * 5 / 4, 32 + (384 - (wy - cy) * 0.7) * 5 / 4 }'
 }
+# A pixel has clearly changed when a channel moved by an eighth: the grey wall
+# block on brown earth is within a quarter of it in every channel. A new ground
+# tile changes under a fifth of its pixels so; what the editor left, none.
 changed_at() {  # world x y: the share of clearly changed pixels around it
   local x y
   read -r x y <<<"$(on_game_screen "$1" "$2")"
   convert "$work/game_saved.png" "$work/game_shipped.png" -crop "50x50+$(( x - 25 ))+$(( y - 25 ))" +repage \
-    -compose difference -composite -separate -threshold 25% -evaluate-sequence max -format '%[fx:mean]' info:
+    -compose difference -composite -separate -threshold 12% -evaluate-sequence max -format '%[fx:mean]' info:
 }
 while read -r group wx wy; do
   got=$(changed_at "$wx" "$wy")
   echo "in the game: $group ($wx, $wy) changed $got"
   case $group in
-    PROPS|OBSTACLES|TRAPS) awk -v c="$got" 'BEGIN { exit !(c > 0.2) }' || fail "the game does not show the $group object at ($wx, $wy) by the start" ;;
+    PROPS|OBSTACLES|TRAPS) awk -v c="$got" 'BEGIN { exit !(c > 0.3) }' || fail "the game does not show the $group object at ($wx, $wy) by the start" ;;
   esac
 done <"$work/new.txt"
 echo "PASS: panel and texts; Level_2 chosen, six kinds placed, three dragged, one deleted, F6 read back by the loader; F7 and the switch back write level 99 first; no other file; close with 0; the game hosted on the saved level shows them by the start"

@@ -92,17 +92,19 @@ struct PanelFixture : ::testing::Test {
         e.buttons = buttons;
         return e;
     }
-    // Left-clicks the middle-left of an entry: press in one frame, release in the next.
-    void click(const std::string& name) {
+    // Left-clicks the middle-left of an entry: press in one frame, release in
+    // the next; quick: both between two frames, as in a slow frame.
+    void click(const std::string& name, bool quick = false) {
         const TweakVar* v = bar->var(name);
         ASSERT_TRUE(v);
         ASSERT_GT(v->bottom, v->top) << name << " was not drawn";
         float x = v->left + 6, y = (v->top + v->bottom) / 2;
         shellState().eventFilter(mouse(plat::EventType::MouseMove, x, y, 0));
         EXPECT_TRUE(shellState().eventFilter(mouse(plat::EventType::MouseButtonDown, x, y, plat::MouseLeft)));
-        frame();
+        if (!quick) frame();
         shellState().eventFilter(mouse(plat::EventType::MouseButtonUp, x, y, 0));
         frame();
+        if (quick) frame();
     }
     plat::NullPanelRenderer* renderer = nullptr;
     std::unique_ptr<TweakBar> bar;
@@ -149,6 +151,13 @@ TEST_F(PanelFixture, AClickThroughTheEventFilterChangesAValueAndPressesAButton) 
     EXPECT_FALSE(snap);
     click("CreateTrigger");
     EXPECT_EQ(presses, 1);
+    click("Snap?", true);
+    EXPECT_TRUE(snap);
+    click("CreateTrigger", true);
+    EXPECT_EQ(presses, 2);
+    // The release was held back one frame only: the next click counts as well.
+    click("Snap?", true);
+    EXPECT_FALSE(snap);
 
     // Outside the panel nothing is taken.
     EXPECT_FALSE(shellState().eventFilter(mouse(plat::EventType::MouseMove, 700, 500, 0)));
