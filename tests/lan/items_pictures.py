@@ -34,7 +34,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screen"))
-from ppm import read_ppm  # noqa: E402
+from ppm import read_ppm, square_change  # noqa: E402
 
 
 class XImage(ctypes.Structure):
@@ -85,25 +85,13 @@ def grab(x, display, root, width, height, path):
         out.write(rgb)
 
 
-def square(path, cx, cy):
-    width, height, rgb = read_ppm(path)
-    rows = []
-    for y in range(max(cy - 50, 0), min(cy + 50, height)):
-        start = (y * width + max(cx - 50, 0)) * 3
-        rows.append(rgb[start:(y * width + min(cx + 50, width)) * 3])
-    return b"".join(rows)
-
-
 def change(ref, cx, cy, pictures):
-    base = square(ref, cx, cy)
+    base = read_ppm(ref)
     best, best_path = 0.0, pictures[0]
     for path in pictures:
-        other = square(path, cx, cy)
-        strong = sum(1 for i in range(0, len(base), 3)
-                     if abs(base[i] - other[i]) > 63 or abs(base[i + 1] - other[i + 1]) > 63
-                     or abs(base[i + 2] - other[i + 2]) > 63)
-        if strong / (len(base) // 3) > best:
-            best, best_path = strong / (len(base) // 3), path
+        share = square_change(base, read_ppm(path), cx, cy, cx, cy)
+        if share > best:
+            best, best_path = share, path
     print(f"{best:.4f} {best_path}")
 
 

@@ -7,10 +7,6 @@
 #   key KEY             a key held for some frames, then a pause
 #   alive WHAT          fails when the editor has ended
 #   dump LEVEL          the game loader's objects of a level (leveldump)
-#
-# The editor and the game run in a network namespace of their own, so the
-# display is one no other lane's Xvfb can take over (screen_xvfb_own).
-screen_xvfb() { screen_xvfb_own "$@"; }
 
 editor_require() {
   EDITOR=$(dirname "$GAME")/tessarandel-editor

@@ -36,13 +36,31 @@ screen_require() {
   GAME=$(realpath "$GAME") XCLOSE=$(realpath "$XCLOSE")
 }
 
-# Xvfb picks a free display itself, so parallel runs never collide.
+# screen_xvfb DIR: an Xvfb on a display number that the X lock files keep for
+# this server alone. Xvfb -displayfd writes no lock file, so an Xvfb started in
+# another network namespace (another run's tests) could take the same number
+# and replace its socket file; a program run in a namespace of its own (the
+# game under run) reaches the server through that file only, and would then
+# open its window on the other server. Numbers from 100 up stay clear of the
+# low ones -displayfd picks.
 screen_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
-  [ -s "$1/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(cat "$1/display")"
+  local n try
+  for try in $(seq 20); do
+    n=$(( 100 + (RANDOM + $$) % 800 ))
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        echo "$n" >"$1/display"
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
+  done
+  echo "FAIL: Xvfb did not start on a display of its own: $(tail -3 "$1/xvfb.log")"; exit 1
 }
 
 screen_cleanup() {
@@ -163,31 +181,4 @@ wait_still() {
     sleep 0.3
   done
   return 1
-}
-
-# screen_xvfb_own DIR: as screen_xvfb, on a display number that the X lock
-# files keep for this server alone. Xvfb -displayfd writes no lock file, so an
-# Xvfb started in another network namespace (another lane's tests) takes the
-# same number and replaces its socket file; a program run in a namespace of
-# its own (the game under run) reaches the server through that file only, and
-# then opens its window on the other server. Numbers from 100 up stay clear of
-# the low ones -displayfd picks.
-screen_xvfb_own() {
-  local n try
-  for try in $(seq 20); do
-    n=$(( 100 + (RANDOM + $$) % 800 ))
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        echo "$n" >"$1/display"
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
-  done
-  echo "FAIL: Xvfb did not start on a display of its own: $(tail -3 "$1/xvfb.log")"; exit 1
 }
