@@ -51,7 +51,10 @@ screen_xvfb() {
     xvfb_pid=$!
     for _ in $(seq 100); do
       kill -0 "$xvfb_pid" 2>/dev/null || break
-      if [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      # Ours only once the lock file names our server: another run's server
+      # on the number answers as well, while ours is still giving up.
+      if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+        xdpyinfo -display ":$n" >/dev/null 2>&1; then
         echo "$n" >"$1/display"
         export DISPLAY=":$n"
         return 0
