@@ -53,7 +53,7 @@ screen_xvfb() {
       kill -0 "$xvfb_pid" 2>/dev/null || break
       # Ours only once the lock file names our server: another run's server
       # on the number answers as well, while ours is still giving up.
-      if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ] &&
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb_pid" ] &&
         xdpyinfo -display ":$n" >/dev/null 2>&1; then
         echo "$n" >"$1/display"
         export DISPLAY=":$n"
