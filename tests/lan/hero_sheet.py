@@ -25,6 +25,9 @@ SCALE = ZOOM * 1.25
 STANDING = [0, 1, 10, 11]  # idle facing right, idle facing left (ten frames a row)
 NEAR = 28  # every channel within this of the frame's counts as a match
 REACH = 8  # picture pixels either way of the expected place
+# Across, farther: a label that another label's text overlaps shows less of
+# itself, and its measured centre moves away from the hidden end.
+REACH_X = 16
 
 
 def frames_of(path):
@@ -62,7 +65,7 @@ def share(shot, pixels, cx, cy):
 def best_share(shot, pixels, cx, cy):
     """Coarse steps of two, then the best one's neighbours."""
     best = max((share(shot, pixels, cx + dx, cy + dy), cx + dx, cy + dy)
-               for dy in range(-REACH, REACH + 1, 2) for dx in range(-REACH, REACH + 1, 2))
+               for dy in range(-REACH, REACH + 1, 2) for dx in range(-REACH_X, REACH_X + 1, 2))
     _, bx, by = best
     return max(best[0], max(share(shot, pixels, bx + dx, by + dy)
                             for dy in (-1, 0, 1) for dx in (-1, 0, 1)))
