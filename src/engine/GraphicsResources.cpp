@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/DataFile.h"
+#include "engine/SpriteDraw.h"
 
 namespace {
 
@@ -213,7 +214,19 @@ void postProcessPass() {
         dev->setEffectFloat(fx, "green", 1.0f);
         dev->setEffectFloat(fx, "blue", 1.0f);
         setWorldTransform(plat::Mat4::scaling(1024.0f, 768.0f, 0.0f));
-        for (int pass = 0; pass < dev->effectPassCount(fx); ++pass) dev->drawQuad(fx, pass);
+        // What the interface paints over later is left out, one clipped
+        // draw per open part.
+        const PixelRect screen{0, 0, plat::kBackBufferWidth, plat::kBackBufferHeight};
+        const std::vector<PixelRect>& hidden = paintedLater();
+        const std::vector<PixelRect> parts = hidden.empty() ? std::vector<PixelRect>{screen} : subtractRects(screen, hidden);
+        long long left = screen.area();
+        for (const PixelRect& r : parts) {
+            left -= r.area();
+            if (!hidden.empty()) dev->setClip(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            for (int pass = 0; pass < dev->effectPassCount(fx); ++pass) dev->drawQuad(fx, pass);
+        }
+        if (!hidden.empty()) dev->clearClip();
+        state.pixelsLeftOut += left;
     }
     state.fireTimeAdvanced = false;
 }

@@ -51,6 +51,10 @@ struct GraphicsResources {
     bool fireTimeAdvanced = false;    // the frame loop clears it before every present
     float noiseTime = 0.0f;
     float frameTime = 0.0f;           // the last frame's duration; the frame loop sets it
+    // Parts of large quads hidden under later opaque ones are not drawn (the
+    // picture stays the same; off to compare). Pixels so saved, counted up.
+    bool leaveOutCovered = true;
+    long long pixelsLeftOut = 0;
     // What the game draws: a full load that leaves fewer textures or effects
     // than these (a missing or short list, a file that failed) sets
     // `dataMissing`, and the game cannot run. 0: no minimum.

@@ -5,10 +5,20 @@
 #include <cstdlib>
 
 #include "engine/Camera.h"
+#include "engine/CoveredParts.h"
 #include "engine/GraphicsResources.h"
 #include "engine/Random.h"
 
 namespace {
+
+struct CoverState {
+    std::vector<PixelRect> paintedLater;
+    void reset() { *this = CoverState{}; }
+};
+CoverState& coverState() {
+    static CoverState state;
+    return state;
+}
 
 void drawPasses(plat::Graphics& dev, int fx) {
     for (int pass = 0; pass < dev.effectPassCount(fx); ++pass) dev.drawQuad(fx, pass);
@@ -70,10 +80,133 @@ bool leavesNoMark(const Sprite& s) {
     return s.alpha == 0.0f && (s.blendMode == 1 || s.blendMode == 2) && (s.shader == 3 || s.shader == 4);
 }
 
-void drawSorted(std::vector<const Sprite*>& list) {
-    GraphicsResources& gr = graphicsResources();
-    plat::Graphics* dev = gr.device;
-    if (!dev) return;
+struct Placed {
+    const Sprite* sprite;
+    plat::Mat4 world;
+    float su, sv, ou, ov;   // texture transform
+    plat::TextureSize size;
+};
+
+// Everything drawSorted skips: hidden, unknown ids, no mark, outside the view.
+bool drawable(plat::Graphics& dev, const Sprite& s) {
+    // Ids and sizes come from level and editor files: check before use.
+    if (s.frameWidth <= 0 || s.frameHeight <= 0) return false;
+    if (textureHandle(s.texture) < 0 || effectHandle(s.shader) < 0 || !knownShader(s.shader)) return false;
+    if (leavesNoMark(s)) return false;
+    plat::TextureSize size = dev.textureSize(textureHandle(s.texture));
+    return size.width > 0 && size.height > 0;
+}
+
+// The quad's corners in back-buffer pixels, when it stands upright and unflipped.
+bool pixelEdges(const plat::Mat4& world, CoverEdges& e) {
+    if (world.m[0][1] != 0.0f || world.m[1][0] != 0.0f || !(world.m[0][0] > 0.0f) || !(world.m[1][1] > 0.0f))
+        return false;
+    float x0, y0, x1, y1;
+    world.apply(-0.5f, 0.5f, x0, y0);
+    world.apply(0.5f, -0.5f, x1, y1);
+    e.left = x0 + 512.0f;
+    e.right = x1 + 512.0f;
+    e.top = 384.0f - y0;
+    e.bottom = 384.0f - y1;
+    return true;
+}
+
+bool tintOnly(const Sprite& s) { return s.shader == 3 || s.shader == 4; }
+
+// The frame's largest opaque part found by trimming rows off its top and
+// bottom and then columns off its sides (a panel with a ragged top edge
+// keeps its solid body); empty when none.
+bool opaquePart(plat::Graphics& dev, int tex, int& x, int& y, int& w, int& h) {
+    while (h > 0 && !dev.texelsOpaque(tex, x, y, w, 1)) ++y, --h;
+    while (h > 0 && !dev.texelsOpaque(tex, x, y + h - 1, w, 1)) --h;
+    while (w > 0 && h > 0 && !dev.texelsOpaque(tex, x, y, 1, h)) ++x, --w;
+    while (w > 0 && h > 0 && !dev.texelsOpaque(tex, x + w - 1, y, 1, h)) --w;
+    return w > 0 && h > 0 && dev.texelsOpaque(tex, x, y, w, h);
+}
+
+// The pixels a quad surely paints over whatever lies beneath: opaque texels
+// drawn at full alpha, blending or not. Filtering reads a texel beyond the
+// opaque part for the pixels within half a texel of its edge, so a side
+// whose outer texels are not opaque loses that strip when it blends.
+PixelRect coverOf(plat::Graphics& dev, const Placed& p) {
+    const Sprite& s = *p.sprite;
+    CoverEdges e;
+    if (!tintOnly(s) || s.alpha != 1.0f || (s.blendMode != 0 && s.blendMode != 1) || !pixelEdges(p.world, e))
+        return {};
+    constexpr float kSmallest = 64.0f * 64.0f;  // too small to hide much
+    if ((e.right - e.left) * (e.bottom - e.top) < kSmallest) return {};
+    const int tex = textureHandle(s.texture);
+    const int frameX = static_cast<int>(std::lround(p.ou * static_cast<float>(p.size.width)));
+    const int frameY = static_cast<int>(std::lround(p.ov * static_cast<float>(p.size.height)));
+    int x = frameX, y = frameY, w = s.frameWidth, h = s.frameHeight;
+    if (!opaquePart(dev, tex, x, y, w, h)) return {};
+    // From the frame's texels to pixels.
+    const float perX = (e.right - e.left) / static_cast<float>(s.frameWidth);
+    const float perY = (e.bottom - e.top) / static_cast<float>(s.frameHeight);
+    const float frameLeft = e.left, frameTop = e.top;
+    e.left = frameLeft + perX * static_cast<float>(x - frameX);
+    e.right = frameLeft + perX * static_cast<float>(x - frameX + w);
+    e.top = frameTop + perY * static_cast<float>(y - frameY);
+    e.bottom = frameTop + perY * static_cast<float>(y - frameY + h);
+    if (s.blendMode == 1) {
+        if (!dev.texelsOpaque(tex, x - 1, y - 1, 1, h + 2)) e.insetLeft = 0.5f * perX;
+        if (!dev.texelsOpaque(tex, x + w, y - 1, 1, h + 2)) e.insetRight = 0.5f * perX;
+        if (!dev.texelsOpaque(tex, x - 1, y - 1, w + 2, 1)) e.insetTop = 0.5f * perY;
+        if (!dev.texelsOpaque(tex, x - 1, y + h, w + 2, 1)) e.insetBottom = 0.5f * perY;
+    }
+    return surelyCovered(e);
+}
+
+// The pixels a quad may touch: its corners' box, widened to whole pixels.
+PixelRect touched(const plat::Mat4& world) {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const float corners[4][2] = {{-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        float x, y;
+        world.apply(corners[i][0], corners[i][1], x, y);
+        x += 512.0f;
+        y = 384.0f - y;
+        minX = i == 0 ? x : std::min(minX, x), maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y), maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    // Far off the screen a quad touches nothing worth cutting.
+    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -8192.0f, 8192.0f)); };
+    return {edge(std::floor(minX)) - 1, edge(std::floor(minY)) - 1, edge(std::ceil(maxX)) + 1,
+            edge(std::ceil(maxY)) + 1};
+}
+
+// The parts of a large tinted quad that no later quad hides, or false when
+// nothing of it is hidden (it is then drawn whole).
+bool visibleParts(const std::vector<Placed>& placed, const std::vector<PixelRect>& cover, size_t i,
+                  std::vector<PixelRect>& parts) {
+    if (!tintOnly(*placed[i].sprite)) return false;
+    const PixelRect shown = intersect(touched(placed[i].world), {0, 0, plat::kBackBufferWidth, plat::kBackBufferHeight});
+    constexpr long long kSmallest = 128 * 128;  // smaller quads save too little
+    if (shown.area() < kSmallest) return false;
+    std::vector<PixelRect> holes;
+    for (const PixelRect& r : coverState().paintedLater) {
+        const PixelRect c = intersect(r, shown);
+        if (!c.empty()) holes.push_back(c);
+    }
+    for (size_t j = i + 1; j < placed.size(); ++j) {
+        const PixelRect c = intersect(cover[j], shown);
+        if (!c.empty()) holes.push_back(c);
+    }
+    if (holes.empty()) return false;
+    parts = subtractRects(shown, holes);
+    // Each part is a draw of its own: past a point they cost more than they save.
+    constexpr size_t kMostParts = 48;
+    if (parts.size() > kMostParts) return false;
+    long long left = shown.area();
+    for (const PixelRect& r : parts) left -= r.area();
+    // A sliver under a neighbour's edge is not worth the extra draws.
+    if (left < kSmallest || left < shown.area() / 4) return false;
+    graphicsResources().pixelsLeftOut += left;
+    return true;
+}
+
+// The sprites drawSorted draws, in its order, with their transforms.
+std::vector<Placed> placeSprites(plat::Graphics& dev, std::vector<const Sprite*>& list) {
     std::stable_sort(list.begin(), list.end(),
                      [](const Sprite* a, const Sprite* b) { return a->layer < b->layer; });
 
@@ -86,13 +219,11 @@ void drawSorted(std::vector<const Sprite*>& list) {
     const plat::Mat4 cameraScale = plat::Mat4::scaling(cam.zoom, cam.zoom);
     const plat::Mat4 cameraRotate = plat::Mat4::rotationZ(-cam.angle);
 
+    std::vector<Placed> placed;
+    placed.reserve(list.size());
     for (const Sprite* sp : list) {
         const Sprite& s = *sp;
-        // Ids and sizes come from level and editor files: check before use.
-        if (s.frameWidth <= 0 || s.frameHeight <= 0) continue;
-        if (textureHandle(s.texture) < 0 || effectHandle(s.shader) < 0 || !knownShader(s.shader)) continue;
-        if (leavesNoMark(s)) continue;
-
+        if (!drawable(dev, s)) continue;
         const float w = static_cast<float>(s.frameWidth) * s.scaleX;
         const float h = static_cast<float>(s.frameHeight) * s.scaleY;
         if (s.cameraFlags != 0) {
@@ -100,25 +231,50 @@ void drawSorted(std::vector<const Sprite*>& list) {
             bool overlapY = s.y - h * 0.5f < cy + viewHalfH && s.y + h * 0.5f > cy - viewHalfH;
             if (!overlapX || !overlapY) continue;
         }
-
-        plat::TextureSize size = dev->textureSize(textureHandle(s.texture));
-        if (size.width <= 0 || size.height <= 0) continue;
-        if (s.blendMode != gr.currentBlendMode) setBlendMode(s.blendMode);
-
-        const float su = static_cast<float>(s.frameWidth) / static_cast<float>(size.width);
-        const float sv = static_cast<float>(s.frameHeight) / static_cast<float>(size.height);
+        Placed p{sp, {}, 0, 0, 0, 0, dev.textureSize(textureHandle(s.texture))};
+        p.su = static_cast<float>(s.frameWidth) / static_cast<float>(p.size.width);
+        p.sv = static_cast<float>(s.frameHeight) / static_cast<float>(p.size.height);
         // A frame wider than its sheet still has one column (no division by zero).
-        const int columns = std::max(1, static_cast<int>(1.0f / su));
-        const int column = s.frame % columns;
-        const int row = s.frame / columns;
-        dev->setTextureTransform(su, sv, su * static_cast<float>(column), sv * static_cast<float>(row));
+        const int columns = std::max(1, static_cast<int>(1.0f / p.su));
+        p.ou = p.su * static_cast<float>(s.frame % columns);
+        p.ov = p.sv * static_cast<float>(s.frame / columns);
+        p.world = plat::Mat4::scaling(w, h) * plat::Mat4::rotationZ(s.angle) *
+                  plat::Mat4::translation(s.x + s.offsetX, s.y + s.offsetY);
+        if (s.cameraFlags & CameraTranslate) p.world = p.world * cameraTranslate;
+        if (s.cameraFlags & CameraScale) p.world = p.world * cameraScale;
+        if (s.cameraFlags & CameraRotate) p.world = p.world * cameraRotate;
+        placed.push_back(p);
+    }
+    return placed;
+}
 
-        plat::Mat4 world = plat::Mat4::scaling(w, h) * plat::Mat4::rotationZ(s.angle) *
-                           plat::Mat4::translation(s.x + s.offsetX, s.y + s.offsetY);
-        if (s.cameraFlags & CameraTranslate) world = world * cameraTranslate;
-        if (s.cameraFlags & CameraScale) world = world * cameraScale;
-        if (s.cameraFlags & CameraRotate) world = world * cameraRotate;
-        setWorldTransform(world);
+void drawSorted(std::vector<const Sprite*>& list) {
+    GraphicsResources& gr = graphicsResources();
+    plat::Graphics* dev = gr.device;
+    if (!dev) return;
+    const std::vector<Placed> placed = placeSprites(*dev, list);
+
+    std::vector<PixelRect> cover(placed.size());
+    if (gr.leaveOutCovered)
+        for (size_t i = 0; i < placed.size(); ++i) cover[i] = coverOf(*dev, placed[i]);
+
+    std::vector<PixelRect> parts;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        const Sprite& s = *p.sprite;
+        if (s.blendMode != gr.currentBlendMode) setBlendMode(s.blendMode);
+        dev->setTextureTransform(p.su, p.sv, p.ou, p.ov);
+        setWorldTransform(p.world);
+        if (gr.leaveOutCovered && visibleParts(placed, cover, i, parts)) {
+            // The whole quad each time, clipped to one part: its pixels come
+            // out as when drawn whole.
+            for (const PixelRect& r : parts) {
+                dev->setClip(r.left, r.top, r.right - r.left, r.bottom - r.top);
+                applySpriteEffect(s);
+            }
+            dev->clearClip();
+            continue;
+        }
         applySpriteEffect(s);
     }
 }
@@ -139,6 +295,23 @@ std::string padded(int lines, int columns, const std::string& body, int trailing
 }
 
 }  // namespace
+
+std::vector<PixelRect> surelyPaintedBy(const std::vector<Sprite*>& sprites) {
+    GraphicsResources& gr = graphicsResources();
+    std::vector<PixelRect> out;
+    if (!gr.device || !gr.leaveOutCovered) return out;
+    std::vector<const Sprite*> list;
+    for (const Sprite* s : sprites)
+        if (s && s->inUse && s->active) list.push_back(s);
+    for (const Placed& p : placeSprites(*gr.device, list)) {
+        const PixelRect c = coverOf(*gr.device, p);
+        if (!c.empty()) out.push_back(c);
+    }
+    return out;
+}
+
+void setPaintedLater(std::vector<PixelRect> rects) { coverState().paintedLater = std::move(rects); }
+const std::vector<PixelRect>& paintedLater() { return coverState().paintedLater; }
 
 void drawSprites(const std::vector<Sprite*>& sprites) {
     std::vector<const Sprite*> list;

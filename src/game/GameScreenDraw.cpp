@@ -9,6 +9,7 @@
 #include "engine/Services.h"
 #include "engine/ShellState.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteDraw.h"
 #include "game/GameHooks.h"
 #include "game/GameWorld.h"
 #include "game/Hud.h"
@@ -74,13 +75,19 @@ void clearGameNotices() { clearModeNotices(); }
 
 void drawGameScreen(ScreenMainGame& screen) {
     InterfaceState& s = interfaceState();
-    // 1. The world and the post pass.
+    // 1. The world and the post pass, less what the interface's opaque
+    // parts paint over at the end (the picture is the same).
+    const HudState& hud = hudState();
+    std::vector<PixelRect> painted = surelyPaintedBy({hud.hudSprites.begin(), hud.hudSprites.end()});
+    for (const PixelRect& r : surelyPaintedBy({hud.menuSprites.begin(), hud.menuSprites.end()})) painted.push_back(r);
+    setPaintedLater(std::move(painted));
     if (s.draw) {
         std::vector<Sprite*> list;
         for (AnimatedSprite& sprite : spritePool()) list.push_back(&sprite);
         s.draw->drawSprites(list);
     }
     postProcessPass();
+    setPaintedLater({});
 
     // 2. Debug texts; the rate reads the raw frame time and waits for one.
     if (debugMode()) {

@@ -53,6 +53,12 @@ public:
     // keep their pixel size and sit at the top-left of a power-of-two texture.
     virtual int loadTexture(const std::string& path) = 0;
     virtual TextureSize textureSize(int texture) const = 0;
+    // True when every texel of the rectangle (texture pixels, top-left
+    // origin, wrapping around the texture as sampling does) has full alpha,
+    // so that a quad showing it hides what lies beneath. False when unknown.
+    virtual bool texelsOpaque(int /*texture*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) const {
+        return false;
+    }
     virtual void releaseTexture(int texture) = 0;
     // A render-target texture, and the copy of the whole back buffer into it
     // (stretched, unfiltered); -1 when it cannot be created.
@@ -80,6 +86,11 @@ public:
     // (u, v) -> (u * su + ou, v * sv + ov)
     virtual void setTextureTransform(float su, float sv, float ou, float ov) = 0;
     virtual void drawQuad(int effect, int pass) = 0;
+    // Quads drawn from now on change only this rectangle of back-buffer
+    // pixels (top-left origin), each pixel exactly as without it, until
+    // `clearClip`; clears, copies and the present ignore it.
+    virtual void setClip(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    virtual void clearClip() {}
     // Sends the quads still held for batching to the device, so that another
     // renderer (the editor's panel) can draw over them on the back buffer.
     virtual void submitBatched() {}

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <array>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "platform/Letterbox.h"
@@ -42,6 +44,9 @@ struct Texture {
     // than the rest of a frame; drawing maps texture coordinates onto it.
     bool backBufferCopy = false;
     bool nearest = false;  // sampled unfiltered (back-buffer copies only)
+    // One bit a texel over the rounded-up size: set where the image's alpha
+    // is full (images only; the padding is transparent).
+    std::vector<uint64_t> opaque;
 };
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
@@ -137,6 +142,7 @@ public:
 
     void clear(uint32_t argb) override {
         if (!created_) return;
+        clearClip();
         flush();
         glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
                      ((argb >> 24) & 0xFF) / 255.0f);
@@ -145,6 +151,7 @@ public:
 
     void present() override {
         if (!created_) return;
+        clearClip();
         flush();
         int w = 0, h = 0;
         surface_.drawableSize(w, h);
@@ -191,7 +198,41 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        t.opaque.assign((static_cast<size_t>(t.width) * t.height + 63) / 64, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] == 255) {
+                    const size_t bit = static_cast<size_t>(y) * t.width + x;
+                    t.opaque[bit / 64] |= uint64_t{1} << (bit % 64);
+                }
         return addTexture(t);
+    }
+
+    bool texelsOpaque(int texture, int x, int y, int width, int height) const override {
+        if (!validTexture(texture) || width <= 0 || height <= 0) return false;
+        const Texture& t = textures_[texture];
+        if (t.opaque.empty()) return false;
+        width = std::min(width, t.width);
+        height = std::min(height, t.height);
+        const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+        x = wrap(x, t.width);
+        y = wrap(y, t.height);
+        // Sheets ask about the same frames every frame: each answer once.
+        const std::array<int, 5> key{texture, x, y, width, height};
+        if (auto it = opaqueAnswers_.find(key); it != opaqueAnswers_.end()) return it->second;
+        bool all = true;
+        for (int j = 0; j < height && all; ++j) {
+            const size_t row = static_cast<size_t>(wrap(y + j, t.height)) * t.width;
+            for (int i = 0; i < width; ++i) {
+                const size_t bit = row + static_cast<size_t>(wrap(x + i, t.width));
+                if (!(t.opaque[bit / 64] & (uint64_t{1} << (bit % 64)))) {
+                    all = false;
+                    break;
+                }
+            }
+        }
+        opaqueAnswers_.emplace(key, all);
+        return all;
     }
 
     TextureSize textureSize(int texture) const override {
@@ -203,6 +244,8 @@ public:
         if (!validTexture(texture)) return;
         flush();
         Texture& t = textures_[texture];
+        for (auto it = opaqueAnswers_.begin(); it != opaqueAnswers_.end();)
+            it = it->first[0] == texture ? opaqueAnswers_.erase(it) : std::next(it);
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.id);
         t = Texture{};
@@ -235,6 +278,7 @@ public:
 
     void copyBackBufferTo(int renderTarget) override {
         if (!validTexture(renderTarget) || !textures_[renderTarget].fbo) return;
+        clearClip();
         flush();
         Texture& t = textures_[renderTarget];
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
@@ -333,6 +377,22 @@ public:
         endQuad();
     }
 
+    // A scissor leaves the quads' set-up as it is, so the pixels inside come
+    // out as without it, and a software renderer skips the rest.
+    void setClip(int x, int y, int width, int height) override {
+        if (!created_) return;
+        flush();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, kBackBufferHeight - y - std::max(height, 0), std::max(width, 0), std::max(height, 0));
+        clipOn_ = true;
+    }
+    void clearClip() override {
+        if (!clipOn_) return;
+        flush();
+        glDisable(GL_SCISSOR_TEST);
+        clipOn_ = false;
+    }
+
     int createFont(const std::string& face, int height, int width, int weight) override {
         if (!created_) return -1;
         Font* font = Font::create(freetype_, face, height, width, weight);
@@ -396,6 +456,7 @@ public:
 
     bool readBackBuffer(uint8_t* rgba) override {
         if (!created_ || !rgba) return false;
+        clearClip();
         flush();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -580,12 +641,14 @@ private:
     GlSurface& surface_;
     bool created_ = false;
     bool quadReady_ = false;
+    bool clipOn_ = false;
     FT_Library freetype_ = nullptr;
     GLuint backFbo_ = 0, backTexture_ = 0;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     size_t streamOffset_ = 0;
     int quadsSinceSubmit_ = 0;  // drawn since the driver last got its work
     std::vector<Texture> textures_;
+    mutable std::map<std::array<int, 5>, bool> opaqueAnswers_;  // texture, x, y, width, height
     std::deque<Effect> effects_;  // stable addresses; released entries stay, invalid
     std::vector<std::unique_ptr<Font>> fonts_;
     Effect textEffect_;

@@ -1,0 +1,76 @@
+#include "engine/CoveredParts.h"
+
+#include <algorithm>
+#include <cmath>
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+std::vector<PixelRect> subtractRects(const PixelRect& area, const std::vector<PixelRect>& holes) {
+    std::vector<PixelRect> out;
+    if (area.empty()) return out;
+    // A grid over every edge inside the area; each cell is wholly inside or
+    // wholly outside every hole.
+    std::vector<int> xs{area.left, area.right}, ys{area.top, area.bottom};
+    std::vector<PixelRect> inside;
+    for (const PixelRect& h : holes) {
+        PixelRect c = intersect(h, area);
+        if (c.empty()) continue;
+        inside.push_back(c);
+        xs.push_back(c.left), xs.push_back(c.right);
+        ys.push_back(c.top), ys.push_back(c.bottom);
+    }
+    if (inside.empty()) return {area};
+    for (std::vector<int>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const size_t nx = xs.size() - 1, ny = ys.size() - 1;
+    std::vector<char> covered(nx * ny, 0);
+    const auto index = [](const std::vector<int>& v, int at) {
+        return static_cast<size_t>(std::lower_bound(v.begin(), v.end(), at) - v.begin());
+    };
+    for (const PixelRect& c : inside)
+        for (size_t j = index(ys, c.top); j < index(ys, c.bottom); ++j)
+            for (size_t i = index(xs, c.left); i < index(xs, c.right); ++i) covered[j * nx + i] = 1;
+    // Runs of open cells along each row of cells; a run that continues the
+    // same run of the row above grows that rectangle instead.
+    std::vector<size_t> open;  // rectangles of `out` that reach the row just done
+    for (size_t j = 0; j < ny; ++j) {
+        std::vector<size_t> next;
+        for (size_t i = 0; i < nx;) {
+            if (covered[j * nx + i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < nx && !covered[j * nx + end]) ++end;
+            const PixelRect run{xs[i], ys[j], xs[end], ys[j + 1]};
+            auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
+                return out[k].left == run.left && out[k].right == run.right;
+            });
+            if (same != open.end()) {
+                out[*same].bottom = run.bottom;
+                next.push_back(*same);
+            } else {
+                next.push_back(out.size());
+                out.push_back(run);
+            }
+            i = end;
+        }
+        open.swap(next);
+    }
+    return out;
+}
+
+PixelRect surelyCovered(const CoverEdges& e) {
+    // Pixel i has its centre at i + 0.5. A centre on an edge, or a hair
+    // from it, is left out: rounding must not decide what counts.
+    constexpr float kMargin = 1.0f / 64.0f;  // the rasterizer snaps to 1/256
+    const auto first = [](float edge) { return static_cast<int>(std::ceil(edge + kMargin - 0.5f)); };
+    const auto last = [](float edge) { return static_cast<int>(std::floor(edge - kMargin - 0.5f)); };
+    return {first(e.left + e.insetLeft), first(e.top + e.insetTop), last(e.right - e.insetRight) + 1,
+            last(e.bottom - e.insetBottom) + 1};
+}
