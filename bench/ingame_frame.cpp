@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "combat/Collision.h"
 #include "combat/Projectile.h"
 #include "combat/TalentAttributes.h"
 #include "engine/Camera.h"
 #include "engine/GraphicsResources.h"
+#include "engine/Random.h"
 #include "engine/ShellDraw.h"
 #include "engine/Sprite.h"
 #include "game/GameScreenDraw.h"
@@ -124,6 +126,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     freshGame();
     scene->gfx->resetStats();
+    const long long leftOutBefore = graphicsResources().pixelsLeftOut;
     for (auto _ : state) {
         keepPlayersAlive();
         topUpProjectiles(count);
@@ -138,8 +141,67 @@ void BM_DrawnFrame(benchmark::State& state) {
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["drawCalls"] = drawn.drawCalls / frames;
     state.counters["quads"] = drawn.quads / frames;
+    state.counters["leftOut"] = static_cast<double>(graphicsResources().pixelsLeftOut - leftOutBefore) / frames;
 }
 BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The frame as it stands, drawn with or without the covered parts and read
+// back; the effect clocks and the random numbers start alike for both.
+std::vector<uint8_t> picture(bool leaveOut) {
+    GraphicsResources& gr = graphicsResources();
+    const float fire = gr.fireTime, noise = gr.noiseTime;
+    gr.leaveOutCovered = leaveOut;
+    srand15(12345);
+    scene->gfx->beginFrame();
+    scene->gfx->clear(0xFF000000u);
+    scene->game->draw();
+    std::vector<uint8_t> rgba(static_cast<size_t>(plat::kBackBufferWidth) * plat::kBackBufferHeight * 4);
+    scene->gfx->readBackBuffer(rgba.data());
+    scene->gfx->present();
+    gr.fireTime = fire;
+    gr.noiseTime = noise;
+    gr.leaveOutCovered = true;
+    return rgba;
+}
+
+// Leaving out covered parts must not change one pixel: the benchmark's scene,
+// with and without projectiles, at a few camera positions and zooms (set
+// TS_BENCH_PICTURE_CHECK to run it after the benchmarks).
+void checkPictures() {
+    const Vec2 offsets[] = {{0, 0}, {37, -13}, {300.6f, 211.2f}, {-517, 389}};
+    for (size_t count : {size_t{0}, size_t{200}}) {
+        freshGame();
+        for (int frame = 0; frame < 30; ++frame) {
+            keepPlayersAlive();
+            topUpProjectiles(count);
+            scene->game->update(1.0f / 60.0f);
+        }
+        // The game's own zoom first.
+        for (float zoom : {getCamera().zoom, 1.0f, 0.85f}) {
+            for (const Vec2& offset : offsets) {
+                Camera& cam = getCamera();
+                const Vec2 at = cam.position;
+                const float zoomWas = cam.zoom;
+                cam.position = {at.x + offset.x, at.y + offset.y};
+                cam.zoom = zoom;
+                const long long leftOutBefore = graphicsResources().pixelsLeftOut;
+                const std::vector<uint8_t> cut = picture(true);
+                const long long leftOut = graphicsResources().pixelsLeftOut - leftOutBefore;
+                const std::vector<uint8_t> whole = picture(false);
+                cam.position = at;
+                cam.zoom = zoomWas;
+                long long differing = 0;
+                for (size_t i = 0; i < cut.size(); i += 4)
+                    differing += !std::equal(cut.begin() + static_cast<long>(i), cut.begin() + static_cast<long>(i) + 4,
+                                             whole.begin() + static_cast<long>(i));
+                std::printf("picture check: %zu projectiles, camera %+.1f %+.1f, zoom %.2f: %lld pixels left out, "
+                            "%lld of %d pixels differ\n",
+                            count, offset.x, offset.y, zoom, leftOut, differing,
+                            plat::kBackBufferWidth * plat::kBackBufferHeight);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -151,6 +213,7 @@ int main(int argc, char** argv) {
         scene = nullptr;
     }
     benchmark::RunSpecifiedBenchmarks();
+    if (scene && std::getenv("TS_BENCH_PICTURE_CHECK")) checkPictures();
     if (scene) {
         scene->game.reset();
         projectileState().reset();
