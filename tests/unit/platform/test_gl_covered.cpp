@@ -4,45 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "engine/Camera.h"
 #include "engine/GraphicsResources.h"
 #include "engine/SpriteDraw.h"
+#include "test_gl_files.h"
 #include "test_gl_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An uncompressed 32-bit TGA, top row first; `pixel(x, y)` gives 0xAARRGGBB.
-template <typename F>
-std::string writeTga(const std::string& name, int w, int h, F pixel) {
-    std::string path = (fs::temp_directory_path() / (name + std::to_string(getpid()) + ".tga")).string();
-    std::ofstream out(path, std::ios::binary);
-    unsigned char header[18] = {0, 0, 2};
-    header[12] = static_cast<unsigned char>(w); header[13] = static_cast<unsigned char>(w >> 8);
-    header[14] = static_cast<unsigned char>(h); header[15] = static_cast<unsigned char>(h >> 8);
-    header[16] = 32; header[17] = 0x28;
-    out.write(reinterpret_cast<char*>(header), 18);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = pixel(x, y);
-            unsigned char bgra[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
-                                     static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
-            out.write(reinterpret_cast<char*>(bgra), 4);
-        }
-    return path;
-}
-
-const char* const kTint =
-    "param texture color_tex\n"
-    "param float red = 1 vertex\nparam float green = 1 vertex\nparam float blue = 1 vertex\n"
-    "param float alpha = 1 vertex\n"
-    "@fragment\nvoid main() { fragColor = texture(color_tex, uv) * vec4(red, green, blue, alpha); }\n";
 
 class CoveredParts : public GlTest {
 protected:
@@ -85,8 +57,7 @@ TEST_F(CoveredParts, LeavingOutHiddenPartsChangesNoPixel) {
     setGraphicsDevice(gfx.get());
     gr.textureList = {gfx->loadTexture(back), gfx->loadTexture(sheet), gfx->loadTexture(panel)};
     gr.shaderTextures = {gfx->createRenderTarget(2048, 2048)};
-    std::string fxPath = (fs::temp_directory_path() / ("tint" + std::to_string(getpid()) + ".fx")).string();
-    std::ofstream(fxPath) << kTint;
+    const std::string fxPath = writeFile("tint.fx", kTint);
     const int fx = gfx->loadEffect(fxPath);
     ASSERT_GE(fx, 0);
     gr.effectList = {-1, -1, -1, fx};
