@@ -76,7 +76,10 @@ int handleAt(const std::vector<int>& list, int id) {
 void GraphicsResources::reset() { *this = GraphicsResources{}; }
 
 GraphicsResources& graphicsResources() { return state; }
-void resetGraphicsResources() { state.reset(); }
+void resetGraphicsResources() {
+    state.reset();
+    setPaintedLater({});
+}
 void setGraphicsDevice(plat::Graphics* device) { state.device = device; }
 
 int textureHandle(int textureId) { return handleAt(state.textureList, textureId); }

@@ -11,9 +11,9 @@
 
 namespace {
 
+// Reset with the graphics resources (setPaintedLater of nothing).
 struct CoverState {
     std::vector<PixelRect> paintedLater;
-    void reset() { *this = CoverState{}; }
 };
 CoverState& coverState() {
     static CoverState state;
