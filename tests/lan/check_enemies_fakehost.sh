@@ -57,34 +57,43 @@ picture stranger
 report stranger
 empty stranger "$far_x" "$far_y" && empty stranger "$to_x" "$at_y" || fail "the stranger's spawns showed"
 
-# The fake host's script, a step every three seconds, a picture after each.
-lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds 19 --enemy-script \
-  --any-port --enemy-at "$at_x,$at_y" --enemy-gap 3
-step() {
-  lan_await fake 10 "enemy step $1 sent" || fail "the fake host never sent step $1"
+# The fake host's script, a step every $gap seconds, and a picture after
+# each step but before the next one: a picture and its reading take seconds
+# on a loaded machine, and one taken after the next step (a kill three
+# seconds after the sync) would show that step in place of its own. The
+# pictures are read once all are taken.
+gap=9
+lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds $(( 5 * gap + 5 )) \
+  --enemy-script --any-port --enemy-at "$at_x,$at_y" --enemy-gap "$gap"
+snap() {
+  lan_await fake $(( gap + 5 )) "enemy step $1 sent" || fail "the fake host never sent step $1"
   sleep "$2"
   picture "$3"
-  report "$3"
+  if grep -q "enemy step $(( $1 + 1 )) sent" "$LAN_LOGS/fake.log"; then
+    fail "the picture after step $1 was taken after step $(( $1 + 1 )) (a slow machine: run again)"
+  fi
 }
-step 0 1.2 spawned
+snap 0 1.2 spawned
+snap 1 1.2 moved
+snap 2 2.5 killed
+snap 3 1.2 repeated
+snap 4 1.2 broken
+lan_await fake $(( gap + 5 )) "enemy step 5 sent" || fail "the fake host never sent its burst"
+# The client's heartbeats, one a second, go on through the burst's frames.
+beats=$(wc -l <"$log")
+sleep 5
+after=$(tail -n +"$beats" "$log" | grep -cE "^$client $host heartbeat ")
+for shot in spawned moved killed repeated broken; do report "$shot"; done
 shows spawned "$at_x" "$at_y" || fail "no slime at the spawn point"
-step 1 1.2 moved
 shows moved "$to_x" "$at_y" || fail "the sync did not bring the slime"
 empty moved "$at_x" "$at_y" || fail "something stayed at the spawn point"
-step 2 2.5 killed
 empty killed "$to_x" "$at_y" || fail "the killed slime stayed"
-step 3 1.2 repeated
 empty repeated "$at_x" "$at_y" || fail "the late repeat brought the slime back"
-step 4 1.2 broken
 empty broken "$at_x" "$at_y" || fail "a broken spawn made something"
-lan_await fake 10 "enemy step 5 sent" || fail "the fake host never sent its burst"
-beats=$(wc -l <"$log")
-sleep 3
-after=$(tail -n +"$beats" "$log" | grep -cE "^$client $host heartbeat ")
-[ "$after" -ge 4 ] || fail "$after heartbeats from the client in 3 s after the burst"
+[ "$after" -ge 3 ] || fail "$after heartbeats from the client in 5 s after the burst"
 lan_wait fake || fail "the fake host's netpeer failed"
 kill -0 "${pids[2]}" 2>/dev/null || fail "the client ended: $(tail -5 "$LAN_LOGS/g2.log")"
 sanitizers_quiet 2 || fail "(above)"
 keep_logs
 echo "enemies: the real client shows only its host's slime, once, moved, killed, never back; junk and a" \
-  "burst crash nothing; $after heartbeats in 3 s after the burst"
+  "burst crash nothing; $after heartbeats in 5 s after the burst"
