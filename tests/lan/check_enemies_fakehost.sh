@@ -57,28 +57,29 @@ picture stranger
 report stranger
 empty stranger "$far_x" "$far_y" && empty stranger "$to_x" "$at_y" || fail "the stranger's spawns showed"
 
-# The fake host's script, a step every $gap seconds, and a picture after
-# each step but before the next one: a picture and its reading take seconds
-# on a loaded machine, and one taken after the next step (a kill three
-# seconds after the sync) would show that step in place of its own. The
-# pictures are read once all are taken.
-gap=9
-lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds $(( 5 * gap + 5 )) \
-  --enemy-script --any-port --enemy-at "$at_x,$at_y" --enemy-gap "$gap"
-snap() {
-  lan_await fake $(( gap + 5 )) "enemy step $1 sent" || fail "the fake host never sent step $1"
-  sleep "$2"
-  picture "$3"
-  if grep -q "enemy step $(( $1 + 1 )) sent" "$LAN_LOGS/fake.log"; then
-    fail "the picture after step $1 was taken after step $(( $1 + 1 )) (a slow machine: run again)"
-  fi
+# The fake host's script, step by step: a picture and its reading take
+# seconds on a loaded machine, and one taken on netpeer's own clock after the
+# next step (the kill three seconds after the sync) showed that step in place
+# of its own. So netpeer runs once for each step, sending the script up to
+# that step (a second apart) and ending before the next, and each picture is
+# taken once it has ended. Each run begins with the spawn again: while the
+# slime lives a repeat of it is nothing, after the kill it is the late retry.
+# The pictures are read once all are taken.
+upto() {
+  lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --enemy-script --any-port \
+    --enemy-at "$at_x,$at_y" --enemy-gap 1 --seconds "$(( $1 + 1 )).5"
+  lan_wait fake || fail "the fake host's netpeer failed"
+  cat "$LAN_LOGS/fake.log" >>"$LAN_LOGS/fakes.log"
+  grep -q "enemy step $1 sent" "$LAN_LOGS/fake.log" && ! grep -q "enemy step $(( $1 + 1 )) sent" "$LAN_LOGS/fake.log" ||
+    fail "the fake host's run up to step $1: $(grep step "$LAN_LOGS/fake.log" | tr '\n' ' ')"
 }
+snap() { upto "$1"; sleep "$2"; picture "$3"; }
 snap 0 1.2 spawned
 snap 1 1.2 moved
 snap 2 2.5 killed
 snap 3 1.2 repeated
 snap 4 1.2 broken
-lan_await fake $(( gap + 5 )) "enemy step 5 sent" || fail "the fake host never sent its burst"
+upto 5
 # The client's heartbeats, one a second, go on through the burst's frames.
 beats=$(wc -l <"$log")
 sleep 5
@@ -91,7 +92,6 @@ empty killed "$to_x" "$at_y" || fail "the killed slime stayed"
 empty repeated "$at_x" "$at_y" || fail "the late repeat brought the slime back"
 empty broken "$at_x" "$at_y" || fail "a broken spawn made something"
 [ "$after" -ge 3 ] || fail "$after heartbeats from the client in 5 s after the burst"
-lan_wait fake || fail "the fake host's netpeer failed"
 kill -0 "${pids[2]}" 2>/dev/null || fail "the client ended: $(tail -5 "$LAN_LOGS/g2.log")"
 sanitizers_quiet 2 || fail "(above)"
 keep_logs
