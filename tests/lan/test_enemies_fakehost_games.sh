@@ -9,10 +9,9 @@
 # there and crash nothing under the sanitizers; the same script from an
 # address that is no slot's (namespace 3) shows nothing; the client's
 # heartbeats go on. Seen in the client's pictures around the points, with
-# the client's camera from its hero states. Run by hand as root
-# (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR keeps the pictures and logs); not
-# registered until it has passed on a loaded machine (test_enemies_fakehost.sh
-# runs the same script against the manager alone, read off its log).
+# the client's camera from its hero states (TS_KEEP=DIR keeps the pictures
+# and logs; test_enemies_fakehost.sh runs the same script against the
+# manager alone, read off its log).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
