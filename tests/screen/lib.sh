@@ -67,7 +67,11 @@ screen_xvfb() {
 }
 
 screen_cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  if [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; then
+    # A game stuck in the driver never reads the quit its signal becomes.
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$game_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
   [ -n "$screen_keep" ] && [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null
