@@ -8,6 +8,7 @@
 #   lan_wait NAME...          wait for those processes; fails if one failed
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../screen/processes.sh"
 
 LAN_BIN=${TS_BIN_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/dev/bin}
 LAN_ID="tsl$$-$RANDOM"
@@ -33,17 +34,7 @@ lan_require() {
 
 lan_cleanup() {
   local status=$?
-  for pid in "${LAN_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  # A game stuck in the driver never reads the quit its signal becomes, and
-  # would outlive the test: a few seconds, then it is killed outright.
-  local left
-  for _ in $(seq 50); do
-    left=0
-    for pid in "${LAN_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && left=1; done
-    [ "$left" -eq 0 ] && break
-    sleep 0.1
-  done
-  for pid in "${LAN_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  stop_processes "${LAN_PIDS[@]}"
   for pid in "${LAN_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   for ns in "${LAN_NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
   if { [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; } || [ -n "${LAN_VERBOSE:-}" ]; then
