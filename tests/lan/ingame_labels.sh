@@ -60,6 +60,7 @@ labels_of 1 >/dev/null; read -r ox oy <<<"$(label_at 1 0)"
 # top; the first key after the focus comes back may be taken by the window
 # alone, so the Ping key goes down twice.
 ping2() {
+  xdotool keyup space
   use "${wins[2]}"; xdotool mousemove "$hx" $(( hy - 140 )); sleep 0.3
   xdotool windowraise "${wins[1]}"; sleep 0.3; xdotool windowfocus "${wins[2]}"; sleep 0.1
   press space; xdotool keydown space; sleep 0.05
@@ -69,6 +70,7 @@ xdotool keyup space
 [ $seen -eq 0 ] || fail "game 2's Ping does not show on the host's picture"
 # The button held on the host's window keeps it attacking, 0.55 s apart.
 attack1() {
+  xdotool mouseup 1
   use "${wins[1]}"; xdotool mousemove "$ox" $(( oy - 140 )); sleep 0.2
   xdotool mousedown 1; sleep 0.2; xdotool windowraise "${wins[2]}"; sleep 0.1
 }

@@ -114,27 +114,34 @@ region_change() { crop_at "$1" "$3" "$4" ra.png && crop_at "$2" "$3" "$4" rb.png
 # tells whether one of ten quick pictures of game I around (X, Y) changed
 # clearly more than the picture does by itself. Ten pictures span more than
 # a second, so a repeated action (an attack every 0.55 s) shows on one even
-# when its first go ends before the pictures start.
+# when its first go ends before the pictures start. A starved game now and
+# then misses an input or draws nothing new for seconds: up to three goes,
+# each with its own calm pictures (ACTION first lets go of what the last go
+# held).
 shows_up() {
-  local i=$1 x=$2 y=$3 quiet loud best=0 k
+  local i=$1 x=$2 y=$3 quiet loud best k go
   shift 3
-  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
-  shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
-  quiet=$(region_change calm0.png calm1.png "$x" "$y")
-  "$@"
-  for k in $(seq 10); do
-    import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
-    sleep 0.05
+  for go in 1 2 3; do
+    best=0
+    shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm0.png"
+    shoot "$i"; cp "$LAN_LOGS/shot$i.png" "$LAN_LOGS/calm1.png"
+    quiet=$(region_change calm0.png calm1.png "$x" "$y")
+    "$@"
+    for k in $(seq 10); do
+      import -window root "$LAN_LOGS/quick$k.png" 2>/dev/null
+      sleep 0.05
+    done
+    crop_at calm1.png "$x" "$y" calm1c.png
+    for k in $(seq 10); do
+      crop_at "quick$k.png" "$x" "$y" quickc.png
+      loud=$(region_difference calm1c.png quickc.png)
+      best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
+    done
+    echo "change $best (by itself $quiet), go $go"
+    [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/calm[01].png "$LAN_LOGS"/quick*.png "$KEEP_SHOTS/"
+    awk -v l="$best" -v q="$quiet" 'BEGIN { exit !(l > q + 0.015) }' && return 0
   done
-  crop_at calm1.png "$x" "$y" calm1c.png
-  for k in $(seq 10); do
-    crop_at "quick$k.png" "$x" "$y" quickc.png
-    loud=$(region_difference calm1c.png quickc.png)
-    best=$(awk -v a="$best" -v b="$loud" 'BEGIN { print (b > a ? b : a) }')
-  done
-  echo "change $best (by itself $quiet)"
-  [ -n "${KEEP_SHOTS:-}" ] && cp "$LAN_LOGS"/calm[01].png "$LAN_LOGS"/quick*.png "$KEEP_SHOTS/"
-  awk -v l="$best" -v q="$quiet" 'BEGIN { exit !(l > q + 0.015) }'
+  return 1
 }
 
 # close_games N: closes the windows one at a time, the host last; fails

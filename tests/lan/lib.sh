@@ -8,6 +8,7 @@
 #   lan_wait NAME...          wait for those processes; fails if one failed
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../screen/processes.sh"
 
 LAN_BIN=${TS_BIN_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/dev/bin}
 LAN_ID="tsl$$-$RANDOM"
@@ -33,7 +34,7 @@ lan_require() {
 
 lan_cleanup() {
   local status=$?
-  for pid in "${LAN_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_processes "${LAN_PIDS[@]}"
   for pid in "${LAN_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   for ns in "${LAN_NAMESPACES[@]}"; do ip netns del "$ns" 2>/dev/null || true; done
   if { [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; } || [ -n "${LAN_VERBOSE:-}" ]; then

@@ -57,6 +57,7 @@ voice_game() {
     SDL_DISKAUDIOFILE="$LAN_LOGS/$name.raw" "$GAME" >"$LAN_LOGS/$name.log" 2>&1 &
   local pid=$!
   eval "${name}_pid=$pid"
+  LAN_PIDS[game_$name]=$pid   # the clean-up's, should the test end first
   local w
   w=$(window_of $pid)
   [ -n "$w" ] || fail "game $name should open a window"

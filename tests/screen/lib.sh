@@ -25,6 +25,8 @@
 #                      line in LOG, and whether the X server has the font
 #                      SDL's box asks for
 
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
 screen_require() {
   local tool
   for tool in Xvfb "$@"; do
@@ -67,7 +69,7 @@ screen_xvfb() {
 }
 
 screen_cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$game_pid" ] && stop_processes "$game_pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$netns" ] && ip netns del "$netns" 2>/dev/null
   [ -n "$screen_keep" ] && [ -n "${KEEP_SHOTS:-}" ] && cp "$work"/*.png "$KEEP_SHOTS"/ 2>/dev/null

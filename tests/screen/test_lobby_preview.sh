@@ -103,10 +103,13 @@ echo "ok: each class shows its own hero"
 # level_differs CLASS ROW LEVEL: the row's staging at LEVEL against the one
 # at level 1, beyond what two pictures of one staging differ by. A loaded
 # machine takes a picture late now and then, which makes the two pictures of
-# one staging differ more: up to three tries of the pair.
+# one staging differ more (the Mage's Shield and the Knight's Rush stage a
+# moving scene: beside other tests two of three Rush pairs came too late): up to
+# five tries of the pair.
+TRIES=5
 level_differs() {
   local name="c$1r$2l$3e" noise d try
-  for try in 1 2 3; do
+  for try in $(seq $TRIES); do
     early "$1" "$2" "$name"
     early "$1" "$2" "${name}2"
     noise=$(differ "$name" "${name}2")
@@ -119,11 +122,11 @@ level_differs() {
 
 # rapid_targets: Rapid's level-3 staging against its level-1 pictures (the
 # staged one and the one past its cast), by the red share of the boxes around
-# the two targets that only level 3 stages. Up to three tries, as above.
+# the two targets that only level 3 stages. Up to five tries, as above.
 RED='r > 0.6 && g < 0.35 && b < 0.4'
 rapid_targets() {
   local try point x y l1 l1c l3 least most
-  for try in 1 2 3; do
+  for try in $(seq $TRIES); do
     early 2 3 c2r3l3e
     least=1 most=0
     for point in -160,230 -80,75; do

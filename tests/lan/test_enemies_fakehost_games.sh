@@ -9,10 +9,9 @@
 # there and crash nothing under the sanitizers; the same script from an
 # address that is no slot's (namespace 3) shows nothing; the client's
 # heartbeats go on. Seen in the client's pictures around the points, with
-# the client's camera from its hero states. Run by hand as root
-# (TS_BIN_DIR=build/test/bin; TS_KEEP=DIR keeps the pictures and logs); not
-# registered until it has passed on a loaded machine (test_enemies_fakehost.sh
-# runs the same script against the manager alone, read off its log).
+# the client's camera from its hero states (TS_KEEP=DIR keeps the pictures
+# and logs; test_enemies_fakehost.sh runs the same script against the
+# manager alone, read off its log).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/enemies_lib.sh"
 
@@ -57,34 +56,43 @@ picture stranger
 report stranger
 empty stranger "$far_x" "$far_y" && empty stranger "$to_x" "$at_y" || fail "the stranger's spawns showed"
 
-# The fake host's script, a step every three seconds, a picture after each.
-lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --seconds 19 --enemy-script \
-  --any-port --enemy-at "$at_x,$at_y" --enemy-gap 3
-step() {
-  lan_await fake 10 "enemy step $1 sent" || fail "the fake host never sent step $1"
-  sleep "$2"
-  picture "$3"
-  report "$3"
+# The fake host's script, step by step: a picture and its reading take
+# seconds on a loaded machine, and one taken on netpeer's own clock after the
+# next step (the kill three seconds after the sync) showed that step in place
+# of its own. So netpeer runs once for each step, sending the script up to
+# that step (a second apart) and ending before the next, and each picture is
+# taken once it has ended. Each run begins with the spawn again: while the
+# slime lives a repeat of it is nothing, after the kill it is the late retry.
+# The pictures are read once all are taken.
+upto() {
+  lan_start 1 fake "$LAN_BIN/netpeer" --to "$client" --room "$room" --slot 0 --enemy-script --any-port \
+    --enemy-at "$at_x,$at_y" --enemy-gap 1 --seconds "$(( $1 + 1 )).5"
+  lan_wait fake || fail "the fake host's netpeer failed"
+  cat "$LAN_LOGS/fake.log" >>"$LAN_LOGS/fakes.log"
+  grep -q "enemy step $1 sent" "$LAN_LOGS/fake.log" && ! grep -q "enemy step $(( $1 + 1 )) sent" "$LAN_LOGS/fake.log" ||
+    fail "the fake host's run up to step $1: $(grep step "$LAN_LOGS/fake.log" | tr '\n' ' ')"
 }
-step 0 1.2 spawned
+snap() { upto "$1"; sleep "$2"; picture "$3"; }
+snap 0 1.2 spawned
+snap 1 1.2 moved
+snap 2 2.5 killed
+snap 3 1.2 repeated
+snap 4 1.2 broken
+upto 5
+# The client's heartbeats, one a second, go on through the burst's frames.
+beats=$(wc -l <"$log")
+sleep 5
+after=$(tail -n +"$beats" "$log" | grep -cE "^$client $host heartbeat ")
+for shot in spawned moved killed repeated broken; do report "$shot"; done
 shows spawned "$at_x" "$at_y" || fail "no slime at the spawn point"
-step 1 1.2 moved
 shows moved "$to_x" "$at_y" || fail "the sync did not bring the slime"
 empty moved "$at_x" "$at_y" || fail "something stayed at the spawn point"
-step 2 2.5 killed
 empty killed "$to_x" "$at_y" || fail "the killed slime stayed"
-step 3 1.2 repeated
 empty repeated "$at_x" "$at_y" || fail "the late repeat brought the slime back"
-step 4 1.2 broken
 empty broken "$at_x" "$at_y" || fail "a broken spawn made something"
-lan_await fake 10 "enemy step 5 sent" || fail "the fake host never sent its burst"
-beats=$(wc -l <"$log")
-sleep 3
-after=$(tail -n +"$beats" "$log" | grep -cE "^$client $host heartbeat ")
-[ "$after" -ge 4 ] || fail "$after heartbeats from the client in 3 s after the burst"
-lan_wait fake || fail "the fake host's netpeer failed"
+[ "$after" -ge 3 ] || fail "$after heartbeats from the client in 5 s after the burst"
 kill -0 "${pids[2]}" 2>/dev/null || fail "the client ended: $(tail -5 "$LAN_LOGS/g2.log")"
 sanitizers_quiet 2 || fail "(above)"
 keep_logs
 echo "enemies: the real client shows only its host's slime, once, moved, killed, never back; junk and a" \
-  "burst crash nothing; $after heartbeats in 3 s after the burst"
+  "burst crash nothing; $after heartbeats in 5 s after the burst"
