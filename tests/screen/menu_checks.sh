@@ -25,14 +25,24 @@ vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; 
 # The levels animate things near the spawn places (the traps by the practice
 # targets): what changes between two calm pictures by itself is taken from
 # the calm picture into every armed one, so that a marker's reach counts only
-# what arming changed.
+# what arming changed. Spikes rise once in 3.6 s, more seldom than two
+# pictures 0.6 s apart catch: with CALM_SPAN set, more calm pictures follow
+# until that many seconds have passed, and what any of them changes is left
+# out too.
 snap() {
   import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
   case $1 in
     calm)
+      local until=$(( SECONDS + ${CALM_SPAN:-0} ))
       sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
       convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
-        -threshold 10% -morphology Dilate Disk:6 "$work/by_itself.png" ;;
+        -threshold 10% "$work/by_itself.png"
+      while (( SECONDS < until )); do
+        sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
+        convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
+          -threshold 10% "$work/by_itself.png" -compose lighten -composite "$work/by_itself.png"
+      done
+      convert "$work/by_itself.png" -morphology Dilate Disk:6 "$work/by_itself.png" ;;
     arm_*)
       convert "$work/$1.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/$1.png" ;;
   esac
@@ -276,11 +286,43 @@ check_aim_markers() {
        check_marker Innoculate e circle 240; check_marker "Heal Blast" r none 0 ;;
     2) check_marker Pierce q arrow 600; check_marker Blast w circle 240; check_marker Jump e arrow 300 ;;
     3) check_marker Vortex q circle 300; check_marker "Chain Nova" r none 0
-       disarm; xdotool mousemove $mx $my
-       key e; sleep 0.5; calm_picture  # the shield goes up (for six seconds); its orbs then aim
-       check_marker "Shield orbs" e arrow 500 ;;
+       disarm; check_shield_orbs 500 ;;
   esac
   disarm
+}
+
+# check_shield_orbs RANGE: the Mage's orbs aim only while the shield is up,
+# six seconds from its cast: too short on a slow game for a calm picture
+# between the cast and the arming. So the armed picture comes soon after
+# the cast, and the calm one once Chain Nova, which shows no marker, has
+# taken the arming over while the shield still stands (a right click would
+# end it with a step that moves the world). A shield that ran out first is
+# cast again once its key is back (eight seconds after the shield ends).
+check_shield_orbs() {
+  local work=${work:-$LAN_LOGS}
+  local lo=$(( ($1 * 875 / 1000 + 15) * 875 / 1000 - 15 )) hi=$(( $1 * 875 / 1000 + 50 )) reach try
+  local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
+  (( top < 32 )) && top=32
+  (( bottom > 660 )) && bottom=660
+  for try in 1 2 3; do
+    xdotool mousemove $mx $my
+    key e                                                       # the shield goes up
+    xdotool keydown e; sleep "${KEY_HOLD:-1}"
+    import -window root "$work/arm_e.png" 2>/dev/null || fail "no screenshot arm_e"
+    xdotool keyup e; sleep 0.3
+    key r                                                       # Chain Nova: armed, no marker
+    calm_picture
+    convert "$work/arm_e.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/arm_e.ppm"
+    reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_e.ppm" \
+            "$hx" "$hy" "$mx" "$my" "$top" "$bottom")
+    if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
+      echo "ok: Shield orbs: arrow, the change reaches $reach pixels ($lo..$hi)"
+      return 0
+    fi
+    echo "  Shield orbs: the change reaches $reach pixels (try $try)"
+    disarm; sleep 15
+  done
+  fail "Shield orbs (arrow $1): the change reaches $reach pixels, not $lo..$hi"
 }
 
 # Into a game as a player gets there, from the game just started
