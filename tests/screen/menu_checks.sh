@@ -27,8 +27,10 @@ vclick() { vmove "$1" "$2"; xdotool mousedown 1; sleep 0.25; xdotool mouseup 1; 
 # the calm picture into every armed one, so that a marker's reach counts only
 # what arming changed. Spikes rise once in 3.6 s, more seldom than two
 # pictures 0.6 s apart catch: with CALM_SPAN set, more calm pictures follow
-# until that many seconds have passed, and what any of them changes is left
-# out too.
+# until that many seconds have passed, and what any of them changes from the
+# one before is left out too, and more widely (from the one before: the
+# world's tint drifts for seconds after a cast, too little between two
+# pictures to count).
 snap() {
   import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
   case $1 in
@@ -38,11 +40,14 @@ snap() {
       convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
         -threshold 10% "$work/by_itself.png"
       while (( SECONDS < until )); do
+        mv "$work/calm2.png" "$work/calm_prev.png"
         sleep 0.6; import -window root "$work/calm2.png" 2>/dev/null || fail "no screenshot calm2"
-        convert "$work/calm.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
+        convert "$work/calm_prev.png" "$work/calm2.png" -compose difference -composite -colorspace Gray \
           -threshold 10% "$work/by_itself.png" -compose lighten -composite "$work/by_itself.png"
       done
-      convert "$work/by_itself.png" -morphology Dilate Disk:6 "$work/by_itself.png" ;;
+      # The spikes' tips stand a few pixels apart from one frame to the next.
+      convert "$work/by_itself.png" -morphology Dilate "Disk:$(( ${CALM_SPAN:-0} > 0 ? 12 : 6 ))" \
+        "$work/by_itself.png" ;;
     arm_*)
       convert "$work/$1.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/$1.png" ;;
   esac
@@ -221,21 +226,14 @@ calm_picture() {
 # for nothing, no change at all above the HUD but the mouse cursor's).
 check_marker() {
   local work=${work:-$LAN_LOGS}
-  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try
+  local name=$1 key=$2 kind=$3 range=$4 reach lo hi from_x=$hx from_y=$hy try top bottom
   case $kind in
-    # At least the shaft's far end (0.875 R + 15 units): on pale ground, such
-    # as the desert's sand, the gold head differs too little to count.
-    arrow) lo=$(( (range * 875 / 1000 + 15) * 875 / 1000 - 15 )); hi=$(( range * 875 / 1000 + 50 )) ;;
+    arrow) arrow_bounds "$range" ;;
     circle) lo=$(( range * 5 / 8 - 20 )); hi=$(( range * 5 / 8 + 10 )); from_x=$mx; from_y=$my ;;
     none) lo=0; hi=200 ;;
     nothing) lo=0; hi=0; from_x=$mx; from_y=$my ;;
   esac
-  # Only the band of rows the markers can reach (the mouse stands on the
-  # hero's row): texts that come and go elsewhere, such as a level's chat
-  # lines, are not the marker.
-  local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
-  (( top < 32 )) && top=32
-  (( bottom > 660 )) && bottom=660
+  marker_band
   [ "$kind" = nothing ] && top=32 bottom=660
   # A slow game gets a second picture before the key is pressed once more
   # (arming an armed key arms it again).
@@ -243,15 +241,34 @@ check_marker() {
     (( try % 2 )) && key "$key"
     sleep 0.6; snap "arm_$key"
     convert "$work/arm_$key.png" "$work/arm_$key.ppm"
-    reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_$key.ppm" \
-            "$from_x" "$from_y" "$mx" "$my" "$top" "$bottom")
-    if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
-      echo "ok: $name: $kind, the change reaches $reach pixels ($lo..$hi)"
-      return 0
-    fi
-    echo "  $name: the change reaches $reach pixels (try $try)"
+    reach_within "$name" "$kind" "arm_$key" "$from_x" "$from_y" && return 0
   done
   fail "$name ($kind $range): the change reaches $reach pixels, not $lo..$hi"
+}
+# The caller's lo and hi for an arrow of RANGE: at least the shaft's far end
+# (0.875 R + 15 units): on pale ground, such as the desert's sand, the gold
+# head differs too little to count.
+arrow_bounds() { lo=$(( ($1 * 875 / 1000 + 15) * 875 / 1000 - 15 )); hi=$(( $1 * 875 / 1000 + 50 )); }
+# The caller's top and bottom: only the band of rows the markers can reach
+# (the mouse stands on the hero's row); texts that come and go elsewhere,
+# such as a level's chat lines, are not the marker.
+marker_band() {
+  top=$(( hy - 220 )) bottom=$(( hy + 220 ))
+  (( top < 32 )) && top=32
+  (( bottom > 660 )) && bottom=660
+}
+# reach_within NAME KIND PICTURE X Y: sets reach, how far PICTURE.ppm's
+# change from the calm picture reaches from (X, Y) in the caller's band, and
+# tells whether it lies within the caller's lo..hi (saying so either way).
+reach_within() {
+  reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/$3.ppm" \
+          "$4" "$5" "$mx" "$my" "$top" "$bottom")
+  if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
+    echo "ok: $1: $2, the change reaches $reach pixels ($lo..$hi)"
+    return 0
+  fi
+  echo "  $1: the change reaches $reach pixels (try $try)"
+  return 1
 }
 
 # A right click held on the hero's own spot ends an arming without a walk.
@@ -299,11 +316,8 @@ check_aim_markers() {
 # end it with a step that moves the world). A shield that ran out first is
 # cast again once its key is back (eight seconds after the shield ends).
 check_shield_orbs() {
-  local work=${work:-$LAN_LOGS}
-  local lo=$(( ($1 * 875 / 1000 + 15) * 875 / 1000 - 15 )) hi=$(( $1 * 875 / 1000 + 50 )) reach try
-  local top=$(( hy - 220 )) bottom=$(( hy + 220 ))
-  (( top < 32 )) && top=32
-  (( bottom > 660 )) && bottom=660
+  local work=${work:-$LAN_LOGS} lo hi reach try top bottom
+  arrow_bounds "$1"; marker_band
   for try in 1 2 3; do
     xdotool mousemove $mx $my
     key e                                                       # the shield goes up
@@ -313,13 +327,7 @@ check_shield_orbs() {
     key r                                                       # Chain Nova: armed, no marker
     calm_picture
     convert "$work/arm_e.png" "$work/calm.png" "$work/by_itself.png" -composite "$work/arm_e.ppm"
-    reach=$(python3 "$MENU_CHECKS_DIR/change_reach.py" "$work/calm.ppm" "$work/arm_e.ppm" \
-            "$hx" "$hy" "$mx" "$my" "$top" "$bottom")
-    if [ "$reach" -ge "$lo" ] && [ "$reach" -le "$hi" ]; then
-      echo "ok: Shield orbs: arrow, the change reaches $reach pixels ($lo..$hi)"
-      return 0
-    fi
-    echo "  Shield orbs: the change reaches $reach pixels (try $try)"
+    reach_within "Shield orbs" arrow arm_e "$hx" "$hy" && return 0
     disarm; sleep 15
   done
   fail "Shield orbs (arrow $1): the change reaches $reach pixels, not $lo..$hi"
