@@ -41,18 +41,6 @@ click() {
 }
 press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.1; }
 
-# window_of PID as game_ui.sh has it, with half a minute for a window:
-# sanitizer games on a loaded machine open theirs slowly.
-eval "window_once() $(declare -f window_of | tail -n +2)"
-window_of() {
-  local w=""
-  for _ in 1 2 3; do
-    w=$(window_once "$1")
-    [ -n "$w" ] && break
-  done
-  echo "$w"
-}
-
 sniffed_games() {
   ui_require python3
   lan_setup "${2:-$1}"

@@ -38,10 +38,11 @@ ui_start_x() {
   screen_xvfb "$LAN_LOGS"
 }
 
-# The window of a game process, once it has opened (empty after 10 s).
+# The window of a game process, once it has opened (empty after half a
+# minute: sanitizer games on a loaded machine open theirs slowly).
 window_of() {
   local w=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     w=$(xdotool search --all --pid "$1" --name '^Tessarandel$' 2>/dev/null | head -1)
     [ -n "$w" ] && break
     sleep 0.1
