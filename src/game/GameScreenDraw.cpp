@@ -78,9 +78,9 @@ void drawGameScreen(ScreenMainGame& screen) {
     // 1. The world and the post pass, less what the interface's opaque
     // parts paint over at the end (the picture is the same).
     const HudState& hud = hudState();
-    std::vector<PixelRect> painted = surelyPaintedBy({hud.hudSprites.begin(), hud.hudSprites.end()});
-    for (const PixelRect& r : surelyPaintedBy({hud.menuSprites.begin(), hud.menuSprites.end()})) painted.push_back(r);
-    setPaintedLater(std::move(painted));
+    std::vector<Sprite*> interface(hud.hudSprites.begin(), hud.hudSprites.end());
+    interface.insert(interface.end(), hud.menuSprites.begin(), hud.menuSprites.end());
+    setPaintedLater(surelyPaintedBy(interface));
     if (s.draw) {
         std::vector<Sprite*> list;
         for (AnimatedSprite& sprite : spritePool()) list.push_back(&sprite);
