@@ -130,7 +130,6 @@ if [ -n "${MENU_CHECKS:-}${TUTORIAL:-}" ]; then
   # longer: a frame may take more than a second.
   vclick() { vmove "$1" "$2"; sleep 0.7; xdotool mousedown 1; sleep 1; xdotool mouseup 1; sleep 0.5; }
   KEY_HOLD=${KEY_HOLD:-1.5}
-
 fi
 
 for level in $LEVELS; do

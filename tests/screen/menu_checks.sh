@@ -236,9 +236,14 @@ check_marker() {
   marker_band
   [ "$kind" = nothing ] && top=32 bottom=660
   # A slow game gets a second picture before the key is pressed once more
-  # (arming an armed key arms it again).
+  # (arming an armed key arms it again). Before each new press the calm
+  # picture is taken again, unarmed: a spike that rose after it and stays up
+  # would otherwise count as the marker on every go.
   for try in 1 2 3 4 5; do
-    (( try % 2 )) && key "$key"
+    if (( try % 2 )); then
+      (( try > 1 )) && { disarm; xdotool mousemove "$mx" "$my"; sleep 0.6; calm_picture; }
+      key "$key"
+    fi
     sleep 0.6; snap "arm_$key"
     convert "$work/arm_$key.png" "$work/arm_$key.ppm"
     reach_within "$name" "$kind" "arm_$key" "$from_x" "$from_y" && return 0
@@ -292,6 +297,11 @@ check_aim_markers() {
     for k in q w e r; do check_marker "locked key $k" $k nothing 0; done
     return 0
   fi
+  # The Mage's shield takes the shared bar towards WHITE; cast once here, a
+  # cast that crosses the middle has the world's tint change for seconds
+  # while the orbs' pictures are taken. Its key is back before the orbs'
+  # check needs it (eight seconds after the shield's six).
+  if [ "$1" = 3 ]; then key e; sleep 7; fi
   snap calm; hero_at calm "$2"
   # The mouse on the side with room for the longest arrow.
   if (( hx > 640 )); then mx=$((hx - 150)); else mx=$((hx + 150)); fi
