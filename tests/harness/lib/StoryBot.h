@@ -5,6 +5,7 @@
 // to a Bot. Like the Bot it plays only through the harness's mouse and keys.
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Vec2.h"
@@ -19,6 +20,7 @@ struct StoryBotCounts {
     int fightFrames = 0;    // frames the Bot played
     int spawnerFrames = 0;  // frames spent shooting at a spawner
     int pickUps = 0;        // clicks on items it wanted
+    int unstuck = 0;        // times a walk got nowhere and took another way
 };
 
 class StoryBot {
@@ -33,10 +35,14 @@ public:
     // Whether the level's boss has come (the Wolf listed, the Keeper summoned,
     // the Snake surfaced for the first time).
     bool bossHasCome() const;
+    // What it did last step: idle, walk, fight, spawner, pick-up, heal.
+    const char* doing() const;
 
     // Once the boss has come, stand still and let it be.
     bool stopAtBoss = false;
     StoryBotCounts counts;
+    Vec2 lastOrder;  // where the last move order pointed
+    size_t goalIndex() const { return goal_; }
     Bot fighter;
 
 private:
@@ -46,6 +52,7 @@ private:
     };
     enum class Mode { Idle, Walk, Fight, Spawner, PickUp, Heal };
 
+    bool bossHere() const;
     void idle();
     bool wantFight(Vec2 me) const;
     bool healSelf(Vec2 me);
@@ -63,11 +70,19 @@ private:
     size_t goal_ = 0;
     Mode mode_ = Mode::Idle;
     unsigned lastButtons_ = 0;
-    int heldFrames_ = 0;
-    int healFrame_ = 0;  // 1..3 while a heal is being cast  // frames the left button has been held on a spawner
+    int heldFrames_ = 0;  // frames the left button has been held on a spawner
+    int healFrame_ = 0;   // 1..3 while a heal is being cast
+    int healKey_ = 0;     // its cooldown slot
     std::vector<Vec2> route_;  // the last search's cells, hero first
     int routeAge_ = 1000;      // frames since that search
     Vec2 routeGoal_;
+    int frame_ = 0;
+    Vec2 backAt_;             // where stepping back last made headway
+    int backFrames_ = 0, backFrame_ = 0, backPauseUntil_ = 0;
+    bool bossCame_ = false;
+    Vec2 stuckAt_;        // where the walk last made headway
+    int stuckFrames_ = 0;  // walking frames since
+    std::unordered_map<int, int> avoid_;  // grid cells it got stuck on, until that frame
 };
 
 }  // namespace harness
