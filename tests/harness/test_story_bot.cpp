@@ -72,9 +72,9 @@ protected:
         return nullptr;
     }
     void report(const StoryBot& bot) const {
-        std::printf("level %d: end state %d after %.0f s; walk %d, fight %d, spawner %d frames, pick-ups %d, unstuck %d\n",
+        std::printf("level %d: end state %d after %.0f s; walk %d, fight %d, spawner %d frames, pick-ups %d, unstuck %d, dodges %d\n",
                     GetParam().levelId, gameWorld().gameEndState, static_cast<double>(gameWorld().gameTime),
-                    bot.counts.walkFrames, bot.counts.fightFrames, bot.counts.spawnerFrames, bot.counts.pickUps, bot.counts.unstuck);
+                    bot.counts.walkFrames, bot.counts.fightFrames, bot.counts.spawnerFrames, bot.counts.pickUps, bot.counts.unstuck, bot.counts.dodges);
     }
 
     // With TS_STORY_TRACE set, a line every ten seconds of game time.
@@ -137,7 +137,7 @@ TEST_P(StoryBotRun, DISABLED_PlaysFromTheStartToTheScriptsVictory) {
             return gameWorld().gameEndState != GamePlaying && hudState().endPanel &&
                    hudState().endPanel->active;
         },
-        GetParam().minutes * kMinute);
+        (std::getenv("TS_STORY_MINUTES") ? std::atoi(std::getenv("TS_STORY_MINUTES")) : GetParam().minutes) * kMinute);
     report(bot);
     ASSERT_EQ(gameWorld().gameEndState, GameWon);
     ASSERT_NE(hudState().endPanel, nullptr);

@@ -7,6 +7,7 @@
 
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "combat/TalentAttributes.h"
 #include "engine/InputState.h"
 #include "game/GameWorld.h"
@@ -293,7 +294,7 @@ bool StoryBot::moveOrder(Vec2 to) {
 bool StoryBot::healSelf(Vec2 me) {
     const Human& hero = *game_.game()->localHero;
     if (healFrame_ == 0) {
-        if (hero.heroClass != Healer || hero.hp >= 0.75f * hero.maxHP || hero.state == HumanCasting) return false;
+        if (hero.heroClass != Healer || hero.hp >= healBelow_ * hero.maxHP || hero.state == HumanCasting) return false;
         healKey_ = -1;
         for (int slot : {0, 3, 1})
             if (isCooldownReady(slot) && hero.skillEnabled[static_cast<size_t>(slot)]) {
@@ -316,6 +317,81 @@ bool StoryBot::healSelf(Vec2 me) {
     game_.play(1);
     healFrame_ = healFrame_ >= 3 ? 0 : healFrame_ + 1;
     return true;
+}
+
+// The Keeper comes as soon as the altar has the shards: the shards wait
+// until the hero has healed up, as far as its own skills heal it. A Healer
+// heals itself (healSelf, to nearly full meanwhile), a Knight raises
+// Protect whenever it is ready; the others go on.
+bool StoryBot::restBeforeBoss(const Human& hero) {
+    healBelow_ = 0.75f;
+    if (levelId_ != kForestCrystalsLevelId || forestCrystalsState().keeperSummoned || goal_ != 3 ||
+        hero.hp >= 0.95f * hero.maxHP || restFrames_ >= 120 * 60)
+        return false;
+    if (hero.heroClass != Healer && hero.heroClass != Knight) return false;
+    ++restFrames_;
+    if (hero.heroClass == Healer) {
+        healBelow_ = 0.95f;
+        if (healSelf(hero.getPosition())) return true;
+    }
+    enter(Mode::Idle);
+    lastButtons_ = 0;
+    const int protect = plat::vk::letter('R');
+    if (hero.heroClass == Knight && !restKey_ && isCooldownReady(3) && hero.skillEnabled[3]) {
+        game_.keyDown(protect);
+        restKey_ = true;
+    } else if (restKey_) {
+        game_.keyUp(protect);
+        restKey_ = false;
+    }
+    game_.mouse(512, 384, 0);
+    game_.play(1);
+    return true;
+}
+
+// The Keeper's lobs burst where they were aimed (they fly at 500 a second
+// and burst 16 s before their life ends, 80 round), and its eruptions strike
+// 80 round when their life falls below 0.2 s, the next one 100 further along
+// the line: the hero steps out sideways and holds the order until the strike.
+bool StoryBot::dodgeKeeper(Vec2 me) {
+    if (levelId_ != kForestCrystalsLevelId || !bossHasCome()) return false;
+    if (dodgeFrames_ > 0) {
+        --dodgeFrames_;
+        if (!moveOrder(dodgeTo_)) idle();
+        return true;
+    }
+    constexpr int kKeeperLob = 69, kEruption = 70;
+    constexpr float kReach = 80.0f + 45.0f;  // the strike's round, the hero's body and a margin
+    for (const auto& p : projectileList()) {
+        if (!p->hitsHeroes) continue;
+        Vec2 centre;
+        float left = 0.0f;
+        if (p->kind == kKeeperLob && p->phase == 0) {
+            left = p->life - 16.0f;
+            centre = p->getPosition() + p->heading * (500.0f * std::fmax(left, 0.0f));
+        } else if (p->kind == kEruption && p->life >= 0.2f) {
+            left = p->life - 0.2f;
+            centre = p->getPosition();
+        } else {
+            continue;
+        }
+        if (left < 0.05f || (centre - me).length() >= kReach) continue;
+        // Sideways to the shot's heading, on the hero's side of its line
+        // (either side when that way is walled).
+        Vec2 side{-p->heading.y, p->heading.x};
+        const Vec2 off = me - centre;
+        if (off.x * side.x + off.y * side.y < 0.0f) side = side * -1.0f;
+        for (const Vec2& dir : {side, side * -1.0f}) {
+            const Vec2 to = centre + dir * (kReach + 40.0f);
+            if (!openLine(me, to)) continue;
+            dodgeTo_ = to;
+            dodgeFrames_ = static_cast<int>(left * 60.0f) + 4;
+            ++counts.dodges;
+            if (!moveOrder(to)) idle();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool StoryBot::stepBack(Vec2 me) {
@@ -430,6 +506,11 @@ void StoryBot::step() {
         return;
     }
     const Vec2 me = hero->getPosition();
+    if (dodgeKeeper(me)) return;
+    // Resting: only the heals, and fights that come to it.
+    const bool resting = levelId_ == kForestCrystalsLevelId && healFrame_ == 0 && !wantFight(me) &&
+                         restBeforeBoss(*hero);
+    if (resting) return;
     if (healSelf(me) || stepBack(me)) return;
     if (wantFight(me)) {
         // One across a wall: the Bot walks straight at its prey and would

@@ -13,6 +13,8 @@
 #include "harness/lib/Bot.h"
 #include "harness/lib/GameHarness.h"
 
+class Human;
+
 namespace harness {
 
 struct StoryBotCounts {
@@ -21,6 +23,7 @@ struct StoryBotCounts {
     int spawnerFrames = 0;  // frames spent shooting at a spawner
     int pickUps = 0;        // clicks on items it wanted
     int unstuck = 0;        // times a walk got nowhere and took another way
+    int dodges = 0;         // steps out of the Keeper's lobs and eruptions
 };
 
 class StoryBot {
@@ -57,6 +60,8 @@ private:
     bool wantFight(Vec2 me) const;
     bool healSelf(Vec2 me);
     bool stepBack(Vec2 me);
+    bool restBeforeBoss(const Human& hero);
+    bool dodgeKeeper(Vec2 me);
     bool shootSpawner(Vec2 me);
     bool pickUp(Vec2 me);
     bool walkTowards(Vec2 me, Vec2 goal);
@@ -73,6 +78,11 @@ private:
     int heldFrames_ = 0;  // frames the left button has been held on a spawner
     int healFrame_ = 0;   // 1..3 while a heal is being cast
     int healKey_ = 0;     // its cooldown slot
+    float healBelow_ = 0.75f;  // a Healer heals itself below this share of its hit points
+    int restFrames_ = 0;       // frames spent healing up before the boss
+    int dodgeFrames_ = 0;      // frames the step out of a strike is held
+    Vec2 dodgeTo_;
+    bool restKey_ = false;     // Protect's key is down
     std::vector<Vec2> route_;  // the last search's cells, hero first
     int routeAge_ = 1000;      // frames since that search
     Vec2 routeGoal_;
