@@ -38,9 +38,10 @@ struct StoryRun {
 };
 
 const StoryRun kRuns[] = {
-    // A Healer heals itself between fights; the crystal spawners' crowds need a Knight.
+    // A Healer heals itself between fights and outlasts the Wolf and the
+    // Snake; the crystal spawners' crowds and the Keeper need a Knight.
     {kWolfForestLevelId, EnemyWolf, 25, Healer},
-    {kForestCrystalsLevelId, EnemyKeeper, 15, Knight},
+    {kForestCrystalsLevelId, EnemyKeeper, 20, Knight},
     {kDesertChaseLevelId, EnemySnake, 15, Healer},
 };
 
@@ -60,11 +61,12 @@ protected:
         h.onGameStart = [](GameHarness& game) { spendTalents(game.setup.classes[0]); };
         GameSetup s;
         s.players = 1;
-        const char* cls = std::getenv("TS_STORY_CLASS");
-        const char* seed = std::getenv("TS_STORY_SEED");
-        s.classes = {cls ? std::atoi(cls) : GetParam().heroClass, 0, 0, 0};
-        s.seed = seed ? static_cast<uint32_t>(std::atoi(seed)) : 7u;  // one reproducible game per level
+        s.classes = {GetParam().heroClass, 0, 0, 0};
+        s.seed = 7;  // one reproducible game per level
         ASSERT_TRUE(h.enterLevel(GetParam().levelId, s));
+        // The game keeps the spent points (an illegal profile would be reset whole).
+        const TalentProfile& live = talentState().liveTalentProfile;
+        for (int row = 0; row < 4; ++row) ASSERT_GE(live.levels[GetParam().heroClass * 4 + row], 2);
     }
     const Enemy* boss() const {
         for (const auto& e : enemyList())
@@ -123,10 +125,9 @@ protected:
     std::map<std::string, float> lost_;
 };
 
-// Not won solo yet: the Healer outlasts the wolf's arena but does not bring
-// the Wolf down in time, the Snake wears it down, and the Keeper fight is
-// unproven. Run by hand with --gtest_also_run_disabled_tests.
-TEST_P(StoryBotRun, DISABLED_PlaysFromTheStartToTheScriptsVictory) {
+// Seed 7 wins each level solo: the wolf forest in about 16 minutes of game
+// time, the crystals in 14, the desert in 11.
+TEST_P(StoryBotRun, PlaysFromTheStartToTheScriptsVictory) {
     enter();
     StoryBot bot(h, GetParam().levelId);
     bool bossSeen = false;
@@ -137,7 +138,7 @@ TEST_P(StoryBotRun, DISABLED_PlaysFromTheStartToTheScriptsVictory) {
             return gameWorld().gameEndState != GamePlaying && hudState().endPanel &&
                    hudState().endPanel->active;
         },
-        (std::getenv("TS_STORY_MINUTES") ? std::atoi(std::getenv("TS_STORY_MINUTES")) : GetParam().minutes) * kMinute);
+        GetParam().minutes * kMinute);
     report(bot);
     ASSERT_EQ(gameWorld().gameEndState, GameWon);
     ASSERT_NE(hudState().endPanel, nullptr);

@@ -511,6 +511,10 @@ void StoryBot::step() {
     const bool resting = levelId_ == kForestCrystalsLevelId && healFrame_ == 0 && !wantFight(me) &&
                          restBeforeBoss(*hero);
     if (resting) return;
+    if (restKey_) {
+        game_.keyUp(plat::vk::letter('R'));
+        restKey_ = false;
+    }
     if (healSelf(me) || stepBack(me)) return;
     if (wantFight(me)) {
         // One across a wall: the Bot walks straight at its prey and would
