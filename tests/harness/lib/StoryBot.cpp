@@ -3,9 +3,11 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <unordered_map>
 
 #include "combat/Casting.h"
 #include "combat/EnemyManager.h"
+#include "combat/Projectile.h"
 #include "combat/TalentAttributes.h"
 #include "engine/InputState.h"
 #include "game/GameWorld.h"
@@ -81,7 +83,7 @@ const Enemy* nearestFighting(Vec2 me, float& distance) {
 // ways, no cut corners); when the goal cannot be reached, to the reached cell
 // nearest to it, so the walk ends at a closed gate. Cell centres, `from`'s
 // first; empty when `from` is off the grid.
-std::vector<Vec2> searchRoute(Vec2 from, Vec2 goal) {
+std::vector<Vec2> searchRoute(Vec2 from, Vec2 goal, const std::unordered_map<int, int>& avoid, int now) {
     const NavState& s = navState();
     const int W = s.W, H = s.H;
     if (W < 2 || H < 2 || s.cells.size() != static_cast<size_t>(W) * H) return {};
@@ -90,7 +92,11 @@ std::vector<Vec2> searchRoute(Vec2 from, Vec2 goal) {
         r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
         return c >= 0 && r >= 0 && c < W && r < H;
     };
-    auto isFree = [&](int c, int r) { return c >= 0 && r >= 0 && c < W && r < H && s.cells[r * W + c] > 0; };
+    auto isFree = [&](int c, int r) {
+        if (c < 0 || r < 0 || c >= W || r >= H || s.cells[r * W + c] <= 0) return false;
+        const auto a = avoid.find(r * W + c);
+        return a == avoid.end() || a->second <= now;
+    };
     auto centre = [&](int i) {
         return Vec2{s.gridLeft + (i % W + 0.5f) * kNavCell, s.gridTop - (i / W + 0.5f) * kNavCell};
     };
@@ -172,7 +178,9 @@ bool StoryBot::playUntil(const std::function<bool()>& done, int frames) {
     return done();
 }
 
-bool StoryBot::bossHasCome() const {
+bool StoryBot::bossHasCome() const { return bossCame_ || bossHere(); }
+
+bool StoryBot::bossHere() const {
     switch (levelId_) {
         case kWolfForestLevelId: return wolfForestState().wolfId != 0;
         case kForestCrystalsLevelId: return forestCrystalsState().keeperSummoned;
@@ -184,6 +192,11 @@ bool StoryBot::bossHasCome() const {
             return false;
         default: return false;
     }
+}
+
+const char* StoryBot::doing() const {
+    static const char* const names[] = {"idle", "walk", "fight", "spawner", "pick-up", "heal"};
+    return names[static_cast<int>(mode_)];
 }
 
 void StoryBot::idle() {
@@ -221,7 +234,7 @@ bool StoryBot::wantFight(Vec2 me) const {
 
 bool StoryBot::walkTowards(Vec2 me, Vec2 goal) {
     if (++routeAge_ >= kRouteFrames || (goal - routeGoal_).length() > 1.0f) {
-        route_ = searchRoute(me, goal);
+        route_ = searchRoute(me, goal, avoid_, frame_);
         routeAge_ = 0;
         routeGoal_ = goal;
     }
@@ -235,6 +248,22 @@ bool StoryBot::walkTowards(Vec2 me, Vec2 goal) {
         last = cell;
         if (along > kStepLength) break;
         if ((cell - me).length() > kNavCell * 0.5f) to = cell, ahead = true;
+    }
+    // Walking without getting anywhere: the grid's free cells there are too
+    // narrow for the hero. The next cells are left out of the searches for a while.
+    if ((me - stuckAt_).length() > 24.0f) {
+        stuckAt_ = me;
+        stuckFrames_ = 0;
+    } else if (++stuckFrames_ >= 45 && ahead) {
+        const NavState& s = navState();
+        for (const Vec2& p : {to, (to + me) * 0.5f}) {
+            const int c = static_cast<int>(std::floor((p.x - s.gridLeft) / kNavCell));
+            const int r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
+            if (c >= 0 && r >= 0 && c < s.W && r < s.H) avoid_[r * s.W + c] = frame_ + 30 * 60;
+        }
+        stuckFrames_ = 0;
+        routeAge_ = kRouteFrames;
+        ++counts.unstuck;
     }
     if (!ahead) {
         // The last step goes to the goal itself (the altar takes shards
@@ -252,6 +281,7 @@ bool StoryBot::moveOrder(Vec2 to) {
     float px, py;
     if (!pixelOf(to, px, py)) return false;
     enter(Mode::Walk);
+    lastOrder = to;
     lastButtons_ = plat::MouseRight;
     game_.mouse(px, py, lastButtons_);
     game_.play(1);
@@ -259,15 +289,21 @@ bool StoryBot::moveOrder(Vec2 to) {
     return true;
 }
 
-// A hurt Healer heals itself: Q arms Chain Heal, a click on the hero casts it.
+// A hurt Healer heals itself: a key arms a heal on an ally (Chain Heal,
+// Heal Blast, then Reverse, whichever is ready first), a click on the hero casts it.
 bool StoryBot::healSelf(Vec2 me) {
     const Human& hero = *game_.game()->localHero;
     if (healFrame_ == 0) {
-        if (hero.heroClass != Healer || hero.hp >= 0.6f * hero.maxHP || !isCooldownReady(0) ||
-            !hero.skillEnabled[0] || hero.state == HumanCasting)
-            return false;
+        if (hero.heroClass != Healer || hero.hp >= healBelow_ * hero.maxHP || hero.state == HumanCasting) return false;
+        healKey_ = -1;
+        for (int slot : {0, 3, 1})
+            if (isCooldownReady(slot) && hero.skillEnabled[static_cast<size_t>(slot)]) {
+                healKey_ = slot;
+                break;
+            }
+        if (healKey_ < 0) return false;
         enter(Mode::Heal);
-        game_.keyDown(plat::vk::letter('Q'));
+        game_.keyDown(plat::vk::letter("QWER"[healKey_]));
         game_.mouse(512, 384, 0);
         game_.play(1);
         healFrame_ = 1;
@@ -275,7 +311,7 @@ bool StoryBot::healSelf(Vec2 me) {
     }
     float px = 512, py = 384;
     pixelOf(me, px, py);
-    if (healFrame_ == 1) game_.keyUp(plat::vk::letter('Q'));
+    if (healFrame_ == 1) game_.keyUp(plat::vk::letter("QWER"[healKey_]));
     lastButtons_ = healFrame_ <= 2 ? plat::MouseLeft : 0u;
     game_.mouse(px, py, lastButtons_);
     game_.play(1);
@@ -283,10 +319,95 @@ bool StoryBot::healSelf(Vec2 me) {
     return true;
 }
 
+// The Keeper comes as soon as the altar has the shards: the shards wait
+// until the hero has healed up, as far as its own skills heal it. A Healer
+// heals itself (healSelf, to nearly full meanwhile), a Knight raises
+// Protect whenever it is ready; the others go on.
+bool StoryBot::restBeforeBoss(const Human& hero) {
+    healBelow_ = 0.75f;
+    if (levelId_ != kForestCrystalsLevelId || forestCrystalsState().keeperSummoned || goal_ != 3 ||
+        hero.hp >= 0.95f * hero.maxHP || restFrames_ >= 120 * 60)
+        return false;
+    if (hero.heroClass != Healer && hero.heroClass != Knight) return false;
+    ++restFrames_;
+    if (hero.heroClass == Healer) {
+        healBelow_ = 0.95f;
+        if (healSelf(hero.getPosition())) return true;
+    }
+    enter(Mode::Idle);
+    lastButtons_ = 0;
+    const int protect = plat::vk::letter('R');
+    if (hero.heroClass == Knight && !restKey_ && isCooldownReady(3) && hero.skillEnabled[3]) {
+        game_.keyDown(protect);
+        restKey_ = true;
+    } else if (restKey_) {
+        game_.keyUp(protect);
+        restKey_ = false;
+    }
+    game_.mouse(512, 384, 0);
+    game_.play(1);
+    return true;
+}
+
+// The Keeper's lobs burst where they were aimed (they fly at 500 a second
+// and burst 16 s before their life ends, 80 round), and its eruptions strike
+// 80 round when their life falls below 0.2 s, the next one 100 further along
+// the line: the hero steps out sideways and holds the order until the strike.
+bool StoryBot::dodgeKeeper(Vec2 me) {
+    if (levelId_ != kForestCrystalsLevelId || !bossHasCome()) return false;
+    if (dodgeFrames_ > 0) {
+        --dodgeFrames_;
+        if (!moveOrder(dodgeTo_)) idle();
+        return true;
+    }
+    constexpr int kKeeperLob = 69, kEruption = 70;
+    constexpr float kReach = 80.0f + 45.0f;  // the strike's round, the hero's body and a margin
+    for (const auto& p : projectileList()) {
+        if (!p->hitsHeroes) continue;
+        Vec2 centre;
+        float left = 0.0f;
+        if (p->kind == kKeeperLob && p->phase == 0) {
+            left = p->life - 16.0f;
+            centre = p->getPosition() + p->heading * (500.0f * std::fmax(left, 0.0f));
+        } else if (p->kind == kEruption && p->life >= 0.2f) {
+            left = p->life - 0.2f;
+            centre = p->getPosition();
+        } else {
+            continue;
+        }
+        if (left < 0.05f || (centre - me).length() >= kReach) continue;
+        // Sideways to the shot's heading, on the hero's side of its line
+        // (either side when that way is walled).
+        Vec2 side{-p->heading.y, p->heading.x};
+        const Vec2 off = me - centre;
+        if (off.x * side.x + off.y * side.y < 0.0f) side = side * -1.0f;
+        for (const Vec2& dir : {side, side * -1.0f}) {
+            const Vec2 to = centre + dir * (kReach + 40.0f);
+            if (!openLine(me, to)) continue;
+            dodgeTo_ = to;
+            dodgeFrames_ = static_cast<int>(left * 60.0f) + 4;
+            ++counts.dodges;
+            if (!moveOrder(to)) idle();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool StoryBot::stepBack(Vec2 me) {
     const Human& hero = *game_.game()->localHero;
     float nearestD;
     if (hero.heroClass == Knight || !nearestFighting(me, nearestD) || nearestD >= kCrowded) return false;
+    // Backing into something it cannot pass: it stands and fights a while.
+    if (frame_ < backPauseUntil_) return false;
+    if ((me - backAt_).length() > 24.0f || frame_ - backFrame_ > 2) {
+        backAt_ = me;
+        backFrames_ = 0;
+    } else if (++backFrames_ >= 40) {
+        backPauseUntil_ = frame_ + 3 * 60;
+        return false;
+    }
+    backFrame_ = frame_;
     // Away from everything close, along open ground: the Bot's own step back
     // heads for the middle of the map, which here is a wall.
     Vec2 away;
@@ -375,6 +496,9 @@ bool StoryBot::pickUp(Vec2 me) {
 }
 
 void StoryBot::step() {
+    ++frame_;
+    // Once come, for good: a dead Snake is unhittable again.
+    bossCame_ = bossCame_ || bossHere();
     ScreenMainGame* screen = game_.game();
     Human* hero = screen ? screen->localHero.get() : nullptr;
     if (!hero || hero->crippled || gameWorld().gameEndState != GamePlaying || (stopAtBoss && bossHasCome())) {
@@ -382,8 +506,23 @@ void StoryBot::step() {
         return;
     }
     const Vec2 me = hero->getPosition();
+    if (dodgeKeeper(me)) return;
+    // Resting: only the heals, and fights that come to it.
+    const bool resting = levelId_ == kForestCrystalsLevelId && healFrame_ == 0 && !wantFight(me) &&
+                         restBeforeBoss(*hero);
+    if (resting) return;
+    if (restKey_) {
+        game_.keyUp(plat::vk::letter('R'));
+        restKey_ = false;
+    }
     if (healSelf(me) || stepBack(me)) return;
     if (wantFight(me)) {
+        // One across a wall: the Bot walks straight at its prey and would
+        // press against the wall; the route goes round.
+        float d;
+        const Enemy* e = nearestFighting(me, d);
+        if (d > reachOf(hero->heroClass) && !openLine(me, e->getPosition()) && walkTowards(me, e->getPosition()))
+            return;
         enter(Mode::Fight);
         fighter.step();
         lastButtons_ = plat::MouseLeft | plat::MouseRight;  // whatever it held: let go on leaving
