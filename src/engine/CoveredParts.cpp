@@ -80,29 +80,33 @@ double areaInside(const float (&corners)[4][2], const PixelRect& r) {
     struct Point {
         double x, y;
     };
-    std::vector<Point> poly;
-    for (const auto& c : corners) poly.push_back({c[0], c[1]});
+    // Each cut by a side adds at most one corner: 4 + 4.
+    struct Polygon {
+        Point at[8];
+        size_t size = 0;
+    } poly;
+    for (const auto& c : corners) poly.at[poly.size++] = {c[0], c[1]};
     // Cut by each side of the rectangle in turn: `inside(p)` >= 0 keeps.
     const auto cut = [&poly](auto inside) {
-        std::vector<Point> out;
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+        Polygon out;
+        for (size_t i = 0; i < poly.size; ++i) {
+            const Point a = poly.at[i], b = poly.at[(i + 1) % poly.size];
             const double da = inside(a), db = inside(b);
-            if (da >= 0) out.push_back(a);
+            if (da >= 0) out.at[out.size++] = a;
             if ((da >= 0) != (db >= 0)) {
                 const double t = da / (da - db);
-                out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+                out.at[out.size++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
             }
         }
-        poly.swap(out);
+        poly = out;
     };
     cut([&](Point p) { return p.x - r.left; });
     cut([&](Point p) { return r.right - p.x; });
     cut([&](Point p) { return p.y - r.top; });
     cut([&](Point p) { return r.bottom - p.y; });
     double twice = 0.0;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Point a = poly[i], b = poly[(i + 1) % poly.size()];
+    for (size_t i = 0; i < poly.size; ++i) {
+        const Point a = poly.at[i], b = poly.at[(i + 1) % poly.size];
         twice += a.x * b.y - b.x * a.y;
     }
     return std::abs(twice) / 2.0;

@@ -290,6 +290,10 @@ bool visibleParts(plat::Graphics& dev, const std::vector<Placed>& placed, const 
             if (!c.empty()) holes.push_back(c);
         }
     }
+    // Most quads (tiles, figures) have nothing to leave out.
+    const bool whole = reach.left == shown.left && reach.top == shown.top && reach.right == shown.right &&
+                       reach.bottom == shown.bottom;
+    if (whole && holes.empty()) return false;
     if (reach.empty()) parts.clear();
     else if (holes.empty()) parts.assign(1, reach);
     else parts = subtractRects(reach, holes);
