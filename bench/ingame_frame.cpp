@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -118,6 +120,13 @@ void BM_UpdateAndCollision(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAndCollision)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// CPU time of the calling thread, in seconds.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_DrawnFrame(benchmark::State& state) {
     if (!scene) {
         state.SkipWithError("no display or no data");
@@ -127,6 +136,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     freshGame();
     scene->gfx->resetStats();
     const long long leftOutBefore = graphicsResources().pixelsLeftOut;
+    const double mainBefore = threadSeconds();
     for (auto _ : state) {
         keepPlayersAlive();
         topUpProjectiles(count);
@@ -142,6 +152,10 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["drawCalls"] = drawn.drawCalls / frames;
     state.counters["quads"] = drawn.quads / frames;
     state.counters["leftOut"] = static_cast<double>(graphicsResources().pixelsLeftOut - leftOutBefore) / frames;
+    // The part of the CPU column that the main thread spends (the game, the
+    // driver's vertex work and binning), in ms a frame; the rest is the
+    // renderer's threads.
+    state.counters["mainMs"] = (threadSeconds() - mainBefore) * 1000.0 / frames;
 }
 BENCHMARK(BM_DrawnFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -212,7 +226,26 @@ int main(int argc, char** argv) {
         delete scene;
         scene = nullptr;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    // TS_BENCH_FRAMES=n[,projectiles]: only that many frames, drawn as
+    // DrawnFrame draws them (for counting instructions under valgrind, which
+    // a loaded machine does not disturb).
+    if (const char* frames = std::getenv("TS_BENCH_FRAMES"); scene && frames) {
+        const long n = std::strtol(frames, nullptr, 10);
+        const char* comma = std::strchr(frames, ',');
+        const size_t count = comma ? std::strtoul(comma + 1, nullptr, 10) : 0;
+        freshGame();
+        for (long i = 0; i < n; ++i) {
+            keepPlayersAlive();
+            topUpProjectiles(count);
+            scene->game->update(1.0f / 60.0f);
+            scene->gfx->beginFrame();
+            scene->gfx->clear(0xFF000000u);
+            scene->game->draw();
+            scene->gfx->present();
+        }
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     if (scene && std::getenv("TS_BENCH_PICTURE_CHECK")) checkPictures();
     if (scene) {
         scene->game.reset();

@@ -74,3 +74,40 @@ PixelRect surelyCovered(const CoverEdges& e) {
     return {first(e.left + e.insetLeft), first(e.top + e.insetTop), last(e.right - e.insetRight) + 1,
             last(e.bottom - e.insetBottom) + 1};
 }
+
+double areaInside(const float (&corners)[4][2], const PixelRect& r) {
+    if (r.empty()) return 0.0;
+    struct Point {
+        double x, y;
+    };
+    // Each cut by a side adds at most one corner: 4 + 4.
+    struct Polygon {
+        Point at[8];
+        size_t size = 0;
+    } poly;
+    for (const auto& c : corners) poly.at[poly.size++] = {c[0], c[1]};
+    // Cut by each side of the rectangle in turn: `inside(p)` >= 0 keeps.
+    const auto cut = [&poly](auto inside) {
+        Polygon out;
+        for (size_t i = 0; i < poly.size; ++i) {
+            const Point a = poly.at[i], b = poly.at[(i + 1) % poly.size];
+            const double da = inside(a), db = inside(b);
+            if (da >= 0) out.at[out.size++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const double t = da / (da - db);
+                out.at[out.size++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            }
+        }
+        poly = out;
+    };
+    cut([&](Point p) { return p.x - r.left; });
+    cut([&](Point p) { return r.right - p.x; });
+    cut([&](Point p) { return p.y - r.top; });
+    cut([&](Point p) { return r.bottom - p.y; });
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size; ++i) {
+        const Point a = poly.at[i], b = poly.at[(i + 1) % poly.size];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) / 2.0;
+}

@@ -26,3 +26,7 @@ struct CoverEdges {
 
 // The pixels whose centres lie inside the edges less the insets.
 PixelRect surelyCovered(const CoverEdges& e);
+
+// The area of a convex polygon (four corners in order, back-buffer pixels)
+// inside a rectangle.
+double areaInside(const float (&corners)[4][2], const PixelRect& r);

@@ -87,6 +87,12 @@ struct Placed {
     plat::TextureSize size;
 };
 
+// The frame's top-left texel in its sheet.
+void frameOrigin(const Placed& p, int& x, int& y) {
+    x = static_cast<int>(std::lround(p.ou * static_cast<float>(p.size.width)));
+    y = static_cast<int>(std::lround(p.ov * static_cast<float>(p.size.height)));
+}
+
 // Everything drawSorted skips: hidden, unknown ids, no mark, outside the view.
 bool drawable(plat::Graphics& dev, const Sprite& s) {
     // Ids and sizes come from level and editor files: check before use.
@@ -136,8 +142,8 @@ PixelRect coverOf(plat::Graphics& dev, const Placed& p) {
     constexpr float kSmallest = 64.0f * 64.0f;  // too small to hide much
     if ((e.right - e.left) * (e.bottom - e.top) < kSmallest) return {};
     const int tex = textureHandle(s.texture);
-    const int frameX = static_cast<int>(std::lround(p.ou * static_cast<float>(p.size.width)));
-    const int frameY = static_cast<int>(std::lround(p.ov * static_cast<float>(p.size.height)));
+    int frameX, frameY;
+    frameOrigin(p, frameX, frameY);
     int x = frameX, y = frameY, w = s.frameWidth, h = s.frameHeight;
     if (!opaquePart(dev, tex, x, y, w, h)) return {};
     // From the frame's texels to pixels.
@@ -175,33 +181,134 @@ PixelRect touched(const plat::Mat4& world) {
             edge(std::ceil(maxY)) + 1};
 }
 
-// The parts of a large tinted quad that no later quad hides, or false when
-// nothing of it is hidden (it is then drawn whole).
-bool visibleParts(const std::vector<Placed>& placed, const std::vector<PixelRect>& cover, size_t i,
-                  std::vector<PixelRect>& parts) {
-    if (!tintOnly(*placed[i].sprite)) return false;
-    const PixelRect shown = intersect(touched(placed[i].world), {0, 0, plat::kBackBufferWidth, plat::kBackBufferHeight});
-    constexpr long long kSmallest = 128 * 128;  // smaller quads save too little
-    if (shown.area() < kSmallest) return false;
+// Effects whose alpha is zero where the frame's texels are clear, drawn
+// blending by that alpha (alpha or additive): such fragments leave their
+// pixel exactly as it was. Outlines draw a grown copy: left whole.
+bool clearLeavesNoMark(const Sprite& s) {
+    switch (s.shader) {
+    case 3: case 4: return s.blendMode == 1 || s.blendMode == 2;
+    case 11: case 12: return true;  // always alpha blended
+    default: return false;
+    }
+}
+
+// Filtering reads the two texels around a sample's position; a hair more
+// covers the rounding of interpolated coordinates.
+constexpr float kFilterReach = 0.5f + 1.0f / 16.0f;
+
+// The pixels outside which the quad changes nothing: its frame's texels that
+// are not clear (the ring around the frame counts: filtering reads it, and
+// wrapping brings in the neighbouring frames) widened by the filter's reach.
+PixelRect markedBox(plat::Graphics& dev, const Placed& p) {
+    const Sprite& s = *p.sprite;
+    int x, y;
+    frameOrigin(p, x, y);
+    const plat::TexelRect r = dev.unclearBounds(textureHandle(s.texture), x - 1, y - 1, s.frameWidth + 2,
+                                                s.frameHeight + 2);
+    if (r.empty()) return {};
+    const float w = static_cast<float>(s.frameWidth), h = static_cast<float>(s.frameHeight);
+    // In the frame's texels (the ring's first texel is at -1).
+    const float left = std::max(0.0f, static_cast<float>(r.x - 1) - kFilterReach);
+    const float right = std::min(w, static_cast<float>(r.x - 1 + r.width) + kFilterReach);
+    const float top = std::max(0.0f, static_cast<float>(r.y - 1) - kFilterReach);
+    const float bottom = std::min(h, static_cast<float>(r.y - 1 + r.height) + kFilterReach);
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    for (int i = 0; i < 4; ++i) {
+        float px, py;
+        p.world.apply(corners[i][0] / w - 0.5f, 0.5f - corners[i][1] / h, px, py);
+        px += 512.0f;
+        py = 384.0f - py;
+        minX = i == 0 ? px : std::min(minX, px), maxX = i == 0 ? px : std::max(maxX, px);
+        minY = i == 0 ? py : std::min(minY, py), maxY = i == 0 ? py : std::max(maxY, py);
+    }
+    // Every pixel whose centre (at i + 0.5) lies within the box or a hair outside.
+    constexpr float kMargin = 1.0f / 16.0f;
+    const auto first = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -8192.0f, 8192.0f) - kMargin - 0.5f)); };
+    const auto end = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -8192.0f, 8192.0f) + kMargin - 0.5f)) + 1; };
+    return {first(minX), first(minY), end(maxX), end(maxY)};
+}
+
+// The pixels of an upright quad that sample only clear texels: holes it
+// leaves unchanged, from the frame's clear blocks.
+void addClearHoles(plat::Graphics& dev, const Placed& p, const CoverEdges& e, std::vector<PixelRect>& holes) {
+    const Sprite& s = *p.sprite;
+    int x, y;
+    frameOrigin(p, x, y);
+    const int block = std::max(8, (std::max(s.frameWidth, s.frameHeight) + 2) / 32);
+    const float perX = (e.right - e.left) / static_cast<float>(s.frameWidth);
+    const float perY = (e.bottom - e.top) / static_cast<float>(s.frameHeight);
+    for (const plat::TexelRect& b :
+         dev.clearBlocks(textureHandle(s.texture), x - 1, y - 1, s.frameWidth + 2, s.frameHeight + 2, block)) {
+        CoverEdges c;
+        c.left = e.left + perX * static_cast<float>(b.x - 1);
+        c.right = e.left + perX * static_cast<float>(b.x - 1 + b.width);
+        c.top = e.top + perY * static_cast<float>(b.y - 1);
+        c.bottom = e.top + perY * static_cast<float>(b.y - 1 + b.height);
+        c.insetLeft = c.insetRight = perX * kFilterReach;
+        c.insetTop = c.insetBottom = perY * kFilterReach;
+        const PixelRect hole = surelyCovered(c);
+        if (!hole.empty()) holes.push_back(hole);
+    }
+}
+
+// The quad's corners in back-buffer pixels, in order around it.
+void quadCorners(const plat::Mat4& world, float (&out)[4][2]) {
+    const float corners[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        world.apply(corners[i][0], corners[i][1], out[i][0], out[i][1]);
+        out[i][0] += 512.0f;
+        out[i][1] = 384.0f - out[i][1];
+    }
+}
+
+// The parts of a quad worth drawing, clipped, in place of the whole: less
+// what later opaque quads hide (large tinted quads) and less what its clear
+// texels leave unchanged. False when it is best drawn whole.
+bool visibleParts(plat::Graphics& dev, const std::vector<Placed>& placed, const std::vector<PixelRect>& cover,
+                  size_t i, std::vector<PixelRect>& parts) {
+    const Placed& p = placed[i];
+    const Sprite& s = *p.sprite;
+    const PixelRect shown = intersect(touched(p.world), {0, 0, plat::kBackBufferWidth, plat::kBackBufferHeight});
+    if (shown.empty()) return false;
+    constexpr long long kLarge = 128 * 128;  // smaller quads are only trimmed to their marks
+    const bool large = shown.area() >= kLarge;
+    PixelRect reach = shown;
     std::vector<PixelRect> holes;
-    for (const PixelRect& r : coverState().paintedLater) {
-        const PixelRect c = intersect(r, shown);
-        if (!c.empty()) holes.push_back(c);
+    if (clearLeavesNoMark(s)) {
+        reach = intersect(reach, markedBox(dev, p));
+        CoverEdges e;
+        if (large && pixelEdges(p.world, e)) addClearHoles(dev, p, e, holes);
     }
-    for (size_t j = i + 1; j < placed.size(); ++j) {
-        const PixelRect c = intersect(cover[j], shown);
-        if (!c.empty()) holes.push_back(c);
+    if (large && tintOnly(s)) {
+        for (const PixelRect& r : coverState().paintedLater) {
+            const PixelRect c = intersect(r, reach);
+            if (!c.empty()) holes.push_back(c);
+        }
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            const PixelRect c = intersect(cover[j], reach);
+            if (!c.empty()) holes.push_back(c);
+        }
     }
-    if (holes.empty()) return false;
-    parts = subtractRects(shown, holes);
+    // Most quads (tiles, figures) have nothing to leave out.
+    const bool whole = reach.left == shown.left && reach.top == shown.top && reach.right == shown.right &&
+                       reach.bottom == shown.bottom;
+    if (whole && holes.empty()) return false;
+    if (reach.empty()) parts.clear();
+    else if (holes.empty()) parts.assign(1, reach);
+    else parts = subtractRects(reach, holes);
     // Each part is a draw of its own: past a point they cost more than they save.
     constexpr size_t kMostParts = 48;
     if (parts.size() > kMostParts) return false;
-    long long left = shown.area();
-    for (const PixelRect& r : parts) left -= r.area();
-    // A sliver under a neighbour's edge is not worth the extra draws.
-    if (left < kSmallest || left < shown.area() / 4) return false;
-    graphicsResources().pixelsLeftOut += left;
+    float corners[4][2];
+    quadCorners(p.world, corners);
+    double left = areaInside(corners, shown);
+    for (const PixelRect& r : parts) left -= areaInside(corners, r);
+    // What a draw costs the software renderer's main thread, in pixels it
+    // shades; a clipped quad also splits the batch it would have joined.
+    constexpr double kPixelsPerDraw = 2048.0;
+    if (left < kPixelsPerDraw * static_cast<double>(parts.size() + 1)) return false;
+    graphicsResources().pixelsLeftOut += static_cast<long long>(left);
     return true;
 }
 
@@ -265,9 +372,11 @@ void drawSorted(std::vector<const Sprite*>& list) {
         if (s.blendMode != gr.currentBlendMode) setBlendMode(s.blendMode);
         dev->setTextureTransform(p.su, p.sv, p.ou, p.ov);
         setWorldTransform(p.world);
-        if (gr.leaveOutCovered && visibleParts(placed, cover, i, parts)) {
+        if (gr.leaveOutCovered && visibleParts(*dev, placed, cover, i, parts)) {
             // The whole quad each time, clipped to one part: its pixels come
-            // out as when drawn whole.
+            // out as when drawn whole. With no part it is still drawn, clipped
+            // to nothing, for the effects' clocks.
+            if (parts.empty()) parts.push_back({});
             for (const PixelRect& r : parts) {
                 dev->setClip(r.left, r.top, r.right - r.left, r.bottom - r.top);
                 applySpriteEffect(s);

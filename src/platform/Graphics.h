@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Matrix.h"
 
@@ -20,6 +21,12 @@ enum TextAlign : unsigned {
     AlignRight = 2,
     AlignTop = 0,
     AlignVCenter = 4,
+};
+
+// Texture pixels, top-left origin.
+struct TexelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
 };
 
 struct TextureSize {
@@ -58,6 +65,20 @@ public:
     // so that a quad showing it hides what lies beneath. False when unknown.
     virtual bool texelsOpaque(int /*texture*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/) const {
         return false;
+    }
+    // The smallest rectangle, relative to the given one, that holds every
+    // texel of it (wrapping as above) whose alpha is not zero: where an
+    // effect's alpha is the texel's times something and the quad blends by
+    // it, the quad changes no pixel that samples only outside it. Empty when
+    // every texel is clear; the whole rectangle when unknown.
+    virtual TexelRect unclearBounds(int /*texture*/, int /*x*/, int /*y*/, int width, int height) const {
+        return {0, 0, width, height};
+    }
+    // Disjoint rectangles, relative to the given one, of texels whose alpha
+    // is zero, found in blocks of `block` texels; none when unknown.
+    virtual std::vector<TexelRect> clearBlocks(int /*texture*/, int /*x*/, int /*y*/, int /*width*/,
+                                               int /*height*/, int /*block*/) const {
+        return {};
     }
     virtual void releaseTexture(int texture) = 0;
     // A render-target texture, and the copy of the whole back buffer into it

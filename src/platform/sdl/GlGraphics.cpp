@@ -47,7 +47,15 @@ struct Texture {
     // One bit a texel over the rounded-up size: set where the image's alpha
     // is full (images only; the padding is transparent).
     std::vector<uint64_t> opaque;
+    // The same where the alpha is not zero.
+    std::vector<uint64_t> unclear;
+    bool bit(const std::vector<uint64_t>& mask, int x, int y) const {
+        const size_t at = static_cast<size_t>(y) * width + x;
+        return (mask[at / 64] >> (at % 64)) & 1u;
+    }
 };
+
+int wrapped(int v, int n) { return ((v % n) + n) % n; }
 
 constexpr int kMaxBatchQuads = 16384;  // 16-bit indices
 // Work goes to the driver in pieces of about this many quads. A software
@@ -199,12 +207,14 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         t.opaque.assign((static_cast<size_t>(t.width) * t.height + 63) / 64, 0);
+        t.unclear.assign(t.opaque.size(), 0);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] == 255) {
-                    const size_t bit = static_cast<size_t>(y) * t.width + x;
-                    t.opaque[bit / 64] |= uint64_t{1} << (bit % 64);
-                }
+            for (int x = 0; x < w; ++x) {
+                const uint8_t alpha = pixels[(static_cast<size_t>(y) * w + x) * 4 + 3];
+                const size_t bit = static_cast<size_t>(y) * t.width + x;
+                if (alpha == 255) t.opaque[bit / 64] |= uint64_t{1} << (bit % 64);
+                if (alpha != 0) t.unclear[bit / 64] |= uint64_t{1} << (bit % 64);
+            }
         return addTexture(t);
     }
 
@@ -235,6 +245,79 @@ public:
         return all;
     }
 
+    TexelRect unclearBounds(int texture, int x, int y, int width, int height) const override {
+        const TexelRect whole{0, 0, width, height};
+        if (!validTexture(texture) || width <= 0 || height <= 0) return whole;
+        const Texture& t = textures_[texture];
+        // A frame as large as its image and the ring around it read some texels twice.
+        if (t.unclear.empty() || width > 2 * t.width || height > 2 * t.height) return whole;
+        x = wrapped(x, t.width);
+        y = wrapped(y, t.height);
+        const std::array<int, 5> key{texture, x, y, width, height};
+        if (auto it = boundsAnswers_.find(key); it != boundsAnswers_.end()) return it->second;
+        int left = width, top = height, right = 0, bottom = 0;
+        for (int j = 0; j < height; ++j) {
+            const int ty = wrapped(y + j, t.height);
+            for (int i = 0; i < width; ++i) {
+                if (!t.bit(t.unclear, wrapped(x + i, t.width), ty)) continue;
+                left = std::min(left, i), right = std::max(right, i + 1);
+                top = std::min(top, j), bottom = std::max(bottom, j + 1);
+            }
+        }
+        const TexelRect bounds = right > left ? TexelRect{left, top, right - left, bottom - top} : TexelRect{};
+        boundsAnswers_.emplace(key, bounds);
+        return bounds;
+    }
+
+    std::vector<TexelRect> clearBlocks(int texture, int x, int y, int width, int height, int block) const override {
+        if (!validTexture(texture) || width <= 0 || height <= 0 || block <= 0) return {};
+        const Texture& t = textures_[texture];
+        if (t.unclear.empty() || width > 2 * t.width || height > 2 * t.height) return {};
+        x = wrapped(x, t.width);
+        y = wrapped(y, t.height);
+        const std::array<int, 6> key{texture, x, y, width, height, block};
+        if (auto it = blockAnswers_.find(key); it != blockAnswers_.end()) return it->second;
+        const int across = (width + block - 1) / block, down = (height + block - 1) / block;
+        std::vector<char> clear(static_cast<size_t>(across) * down, 1);
+        for (int j = 0; j < height; ++j) {
+            const int ty = wrapped(y + j, t.height);
+            for (int i = 0; i < width; ++i)
+                if (t.bit(t.unclear, wrapped(x + i, t.width), ty))
+                    clear[static_cast<size_t>(j / block) * across + i / block] = 0;
+        }
+        // Runs of clear blocks along each row; a run that repeats the one
+        // above it grows that rectangle.
+        std::vector<TexelRect> out;
+        std::vector<size_t> open;
+        for (int row = 0; row < down; ++row) {
+            std::vector<size_t> next;
+            const int top = row * block, rows = std::min(block, height - top);
+            for (int col = 0; col < across;) {
+                if (!clear[static_cast<size_t>(row) * across + col]) {
+                    ++col;
+                    continue;
+                }
+                int end = col;
+                while (end < across && clear[static_cast<size_t>(row) * across + end]) ++end;
+                const TexelRect run{col * block, top, std::min(end * block, width) - col * block, rows};
+                auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
+                    return out[k].x == run.x && out[k].width == run.width;
+                });
+                if (same != open.end()) {
+                    out[*same].height += rows;
+                    next.push_back(*same);
+                } else {
+                    next.push_back(out.size());
+                    out.push_back(run);
+                }
+                col = end;
+            }
+            open.swap(next);
+        }
+        blockAnswers_.emplace(key, out);
+        return out;
+    }
+
     TextureSize textureSize(int texture) const override {
         if (!validTexture(texture)) return {};
         return {textures_[texture].width, textures_[texture].height};
@@ -246,6 +329,10 @@ public:
         Texture& t = textures_[texture];
         for (auto it = opaqueAnswers_.begin(); it != opaqueAnswers_.end();)
             it = it->first[0] == texture ? opaqueAnswers_.erase(it) : std::next(it);
+        for (auto it = boundsAnswers_.begin(); it != boundsAnswers_.end();)
+            it = it->first[0] == texture ? boundsAnswers_.erase(it) : std::next(it);
+        for (auto it = blockAnswers_.begin(); it != blockAnswers_.end();)
+            it = it->first[0] == texture ? blockAnswers_.erase(it) : std::next(it);
         if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
         glDeleteTextures(1, &t.id);
         t = Texture{};
@@ -649,6 +736,8 @@ private:
     int quadsSinceSubmit_ = 0;  // drawn since the driver last got its work
     std::vector<Texture> textures_;
     mutable std::map<std::array<int, 5>, bool> opaqueAnswers_;  // texture, x, y, width, height
+    mutable std::map<std::array<int, 5>, TexelRect> boundsAnswers_;
+    mutable std::map<std::array<int, 6>, std::vector<TexelRect>> blockAnswers_;  // ... and block
     std::deque<Effect> effects_;  // stable addresses; released entries stay, invalid
     std::vector<std::unique_ptr<Font>> fonts_;
     Effect textEffect_;

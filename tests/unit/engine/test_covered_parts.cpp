@@ -63,4 +63,22 @@ TEST(CoveredParts, OnlyPixelsWhoseCentresLieSurelyInsideCount) {
     }
 }
 
+TEST(CoveredParts, AQuadsAreaInsideARectangle) {
+    struct Case {
+        float corners[4][2];
+        PixelRect rect;
+        double want;
+    };
+    const Case cases[] = {
+        {{{10, 10}, {30, 10}, {30, 20}, {10, 20}}, {0, 0, 100, 100}, 200.0},   // wholly inside
+        {{{10, 10}, {30, 10}, {30, 20}, {10, 20}}, {20, 0, 100, 15}, 50.0},    // a corner of it
+        {{{10, 10}, {30, 10}, {30, 20}, {10, 20}}, {40, 0, 100, 100}, 0.0},    // beside it
+        {{{50, 40}, {60, 50}, {50, 60}, {40, 50}}, {40, 40, 60, 60}, 200.0},   // turned, in its box
+        {{{50, 40}, {60, 50}, {50, 60}, {40, 50}}, {40, 40, 50, 50}, 50.0},    // a quarter of it
+        {{{50, 40}, {60, 50}, {50, 60}, {40, 50}}, {45, 45, 55, 55}, 100.0},   // its middle: all rectangle
+        {{{30, 10}, {10, 10}, {10, 20}, {30, 20}}, {0, 0, 100, 100}, 200.0},   // the other way round
+    };
+    for (const Case& c : cases) EXPECT_NEAR(areaInside(c.corners, c.rect), c.want, 1e-3) << c.want;
+}
+
 }  // namespace
