@@ -151,12 +151,12 @@ TEST(WaveBot, BetweenWavesItSweepsThePotionsAndWaitsAtItsSpot) {
 // 772 s, the Gunner in wave 10 after 955 s. The Healer (Chain Heal and
 // Reverse; heals and shields as guards below 65 % of its hit points, other
 // draughts kept for a boss, potions swept up and the wait in the north-west
-// corner between waves) reaches wave 15 after 5,659 s and falls there 49 s
+// corner between waves) reaches wave 15 after 4,746 s and falls there 64 s
 // later, held by the two Wolves under both giant slimes' strikes; on seeds 5,
-// 9, 10 and 11 it reaches wave 15 too (after 4,150 to 5,600 s) and falls
-// there, on seed 8 it falls in wave 9 to its two Wolves. Run it with
-// --gtest_also_run_disabled_tests to see how far each class gets, and where
-// its hit points and time go, wave by wave.
+// 8, 9, 10 and 11 it too reaches wave 15 (after 4,400 to 4,920 s) and falls
+// there within 60 to 125 s. Run it with --gtest_also_run_disabled_tests to
+// see how far each class gets, and where its hit points and time go, wave by
+// wave.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {

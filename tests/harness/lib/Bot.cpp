@@ -32,6 +32,7 @@ constexpr float kFuseWatch = 350.0f;   // an exploder nearer than this comes fir
 constexpr int kProtect = 37;           // the Knight's heal and shield round itself
 constexpr int kReverse = 43;           // the Healer's: damage heals instead for a few seconds
 constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away
+constexpr int kChaserWait = 5 * 60;  // frames it lets a chaser take to come
 constexpr float kPotionHeal = 400.0f;  // what a POTION gives back
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
@@ -231,6 +232,7 @@ void Bot::step() {
         if (e->kind == EnemyWolf) wolfD = std::fmin(wolfD, d);
         if (e->kind == EnemyExploder && d < kFuseWatch && hurtable(*e, bar) && d < fuseD) fuseD = d, fuse = e.get();
     }
+    if (!nearest) heldForChaser_ = 0;
     const Enemy* focus = drain ? drain : chief ? chief : nearest;  // whose colour the bar should show
     if (chief && !drain && hurtable(*chief, bar)) prey = chief, preyD = chiefD;
     // An exploder running in blows up at the hero's feet: it dies first.
@@ -435,12 +437,14 @@ void Bot::step() {
                 moveTo(style.waitAt);  // the field empty: to where it waits for the next
             } else if (retreated || !prey || !style.attack) {
                 // nothing more this frame
-            } else if (style.waits && preyD > reach && prey->state == EnemyChase) {
-                // Waiting, it lets a chaser come to it: walking out to meet
-                // one brings the others' eyes on it too.
+            } else if (style.waits && preyD > reach && prey->state == EnemyChase && ++heldForChaser_ < kChaserWait) {
+                // Waiting, it lets a chaser come to it (walking out to meet
+                // one brings the others' eyes on it too), but not for ever:
+                // one that is stuck would stall the waves.
             } else if (preyD > reach || !pixelOf(prey->getPosition(), px, py)) {
                 moveTo(prey->getPosition());  // out of reach, or off the screen's clickable part
             } else {
+                heldForChaser_ = 0;
                 // Held on the enemy, the hero attacks whenever it is ready. A
                 // press that went to an armed skill starts no attacks, so
                 // the button comes up now and then.

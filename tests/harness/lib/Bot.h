@@ -73,6 +73,7 @@ private:
     int heldFrames_ = 0;        // frames the attack button has been held
     int dodgeFrames_ = 0;       // frames until the blast it walks out of has fallen
     Vec2 dodgeTo_;              // where it walks meanwhile
+    int heldForChaser_ = 0;     // frames it has waited for a chaser since it last attacked
 };
 
 }  // namespace harness
