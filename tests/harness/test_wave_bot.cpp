@@ -118,15 +118,45 @@ TEST(WaveBot, StandingStillLosesWithTheDefeatLine) {
     EXPECT_EQ(hudState().endPanel->frame, 2);
 }
 
-// Off until the bot can win: with the Wolf and the giant slime in the waves, a
-// lone bot falls or runs out of time before wave 15 (seed 3, 20 minutes, two
-// talents at level 3, damage skills on cooldown, dodging lobs, marks and the
-// giant slime's strikes): the Knight falls in wave 7 after 330 s, the Mage in
-// wave 10 after 772 s, the Gunner in wave 10 after 955 s; the Healer heals
-// itself through to the limit but is still in wave 9 (its basic attack alone
-// would need about 1,360 s against the solo waves' hit points). Run it with
-// --gtest_also_run_disabled_tests to see how far each class gets, and where
-// its hit points and time go, wave by wave.
+// Between waves: the potion that the cleared first wave drops is picked up,
+// then the bot walks to where it was told to wait and is there when the
+// next wave comes; without that it stays near where the fight ended.
+TEST(WaveBot, BetweenWavesItSweepsThePotionsAndWaitsAtItsSpot) {
+    for (const bool habits : {true, false}) {
+        SCOPED_TRACE(habits ? "sweep and wait" : "neither");
+        GameHarness h;
+        GameSetup s = solo(Healer);
+        s.seed = 3;
+        ASSERT_TRUE(h.enterLevel(kWaveLevelId, s));
+        BotStyle style;
+        style.sweep = style.waits = habits;
+        style.waitAt = {-1250.0f, 1000.0f};
+        Bot bot(h, style);
+        ASSERT_TRUE(bot.playUntil([] { return waveLevelState().waveNumber == 2; }, 3 * kMinute));
+        const Human& me = *h.game()->localHero;
+        // The first wave's four slimes do not get a Healer below half, so the
+        // potion it began with is still there beside the one it found.
+        EXPECT_EQ(Self::Inventory::inventoryState().slots[1], POTION);
+        const float fromSpot = (me.getPosition() - style.waitAt).length();
+        if (habits)
+            EXPECT_LT(fromSpot, 60.0f);
+        else
+            EXPECT_GT(fromSpot, 500.0f);
+    }
+}
+
+// Off: the bot has not won it yet. Seed 3, solo, two talents at level 3,
+// damage skills on cooldown, dodging lobs, marks and the giant slime's
+// strikes: the Knight falls in wave 7 after 330 s, the Mage in wave 10 after
+// 772 s, the Gunner in wave 10 after 955 s. The Healer (Chain Heal and
+// Reverse; heals and shields as guards below 65 % of its hit points, other
+// draughts kept for a boss, potions swept up and the wait in the north-west
+// corner between waves) reaches wave 15 after 4,746 s and falls there 64 s
+// later, held by the two Wolves under both giant slimes' strikes; on seeds 5,
+// 8, 9, 10 and 11 it too reaches wave 15 (after 4,400 to 4,920 s) and falls
+// there within 60 to 125 s. Run it with --gtest_also_run_disabled_tests to
+// see how far each class gets, and where its hit points and time go, wave by
+// wave.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
@@ -135,8 +165,9 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     s.seed = 3;  // one reproducible game
     h.onGameStart = [](GameHarness&) {
         // The six points as a player spends them in the lobby: two talents to
-        // level 3, damage ones, and the Knight's Protect (it heals while it shields).
-        static const int kPicks[4][2] = {{TalentStomp, TalentProtect}, {TalentInnoculate, TalentChainHeal},
+        // level 3, damage ones, the Knight's Protect (it heals while it
+        // shields), the Healer's two that keep it alive (Chain Heal, Reverse).
+        static const int kPicks[4][2] = {{TalentStomp, TalentProtect}, {TalentChainHeal, TalentReverse},
                                          {TalentBlast, TalentPierce}, {TalentVortex, TalentFlames}};
         TalentProfile& p = *getLiveTalentProfile();
         for (int t : kPicks[GetParam()]) p.levels[t] = 3;
@@ -146,11 +177,23 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
     BotStyle style;
     style.damageSkills = true;
     style.kiteDistance = 180.0f;
+    if (GetParam() == Healer) {
+        // The Healer lives by its heals; the shooters did no better so.
+        style.guards = true;
+        style.guardBelow = 0.65f;
+        style.sweep = true;
+        style.boosts = true;
+        // There only the north-west spawn point's enemies can see it (an
+        // enemy looks as far as twice the screen, 1,024 by 768): a wave
+        // comes at it a group at a time.
+        style.waits = true;
+        style.waitAt = {-1250.0f, 1000.0f};
+    }
     Bot bot(h, style);
     // One line a wave: how far it got, and with what, when it fails.
     int lastWave = 0;
     WaveDiary diary;
-    for (int frame = 0; frame < 20 * kMinute && gameWorld().gameEndState == GamePlaying; ++frame) {
+    for (int frame = 0; frame < 100 * kMinute && gameWorld().gameEndState == GamePlaying; ++frame) {
         const int wave = waveLevelState().waveNumber;
         if (wave != lastWave) {
             const Human* me = h.game()->localHero.get();

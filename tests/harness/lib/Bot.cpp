@@ -30,7 +30,10 @@ constexpr int kDraining = 6;  // the drainer's beam state
 constexpr float kDrainReach = 360.0f;  // a beam breaks beyond 350: a farther drainer holds no one
 constexpr float kFuseWatch = 350.0f;   // an exploder nearer than this comes first
 constexpr int kProtect = 37;           // the Knight's heal and shield round itself
+constexpr int kReverse = 43;           // the Healer's: damage heals instead for a few seconds
 constexpr float kCrowdReach = 300.0f;  // enemies nearer than this push a retreat away
+constexpr int kChaserWait = 5 * 60;  // frames it lets a chaser take to come
+constexpr float kPotionHeal = 400.0f;  // what a POTION gives back
 constexpr float kScreenHalfW = 480.0f, kScreenHalfH = 330.0f;  // keep clicks clear of the edges
 
 // How close a class fights: a little inside its basic attack's range (the
@@ -77,6 +80,12 @@ Vec2 retreatFrom(Vec2 me, Vec2 enemy) {
     const float out = me.length();
     if (out > 1.0f) away = away - me * (std::fmin(out / 900.0f, 1.5f) / out);
     return me + away * (200.0f / std::fmax(away.length(), 0.01f));
+}
+
+// The skills that heal or shield their caster: Chain Heal, Heal Blast and
+// Reverse (damage heals instead), the Knight's Protect, the Mage's Shield.
+bool guardSkill(int skillId) {
+    return skillId == 39 || skillId == 42 || skillId == 43 || skillId == kProtect || skillId == 50;
 }
 
 // How near an enemy must stand for a damage skill to be worth its cooldown;
@@ -211,6 +220,7 @@ void Bot::step() {
     float chiefD = nearestD;
     const Enemy* fuse = nullptr;
     float fuseD = nearestD;
+    float wolfD = nearestD;  // the nearest Wolf: its pounce holds the hero two seconds
     for (const auto& e : enemyList()) {
         if (!fighting(*e)) continue;
         const float d = (e->getPosition() - me).length();
@@ -219,8 +229,10 @@ void Bot::step() {
         if (e->kind == EnemyDrainer && e->state == kDraining && d < kDrainReach && (!drain || d < (drain->getPosition() - me).length()))
             drain = e.get();
         if (boss(*e) && d < chiefD) chiefD = d, chief = e.get();
+        if (e->kind == EnemyWolf) wolfD = std::fmin(wolfD, d);
         if (e->kind == EnemyExploder && d < kFuseWatch && hurtable(*e, bar) && d < fuseD) fuseD = d, fuse = e.get();
     }
+    if (!nearest) heldForChaser_ = 0;
     const Enemy* focus = drain ? drain : chief ? chief : nearest;  // whose colour the bar should show
     if (chief && !drain && hurtable(*chief, bar)) prey = chief, preyD = chiefD;
     // An exploder running in blows up at the hero's feet: it dies first.
@@ -254,10 +266,22 @@ void Bot::step() {
     // skill keys busy: then potions have a pause of their own.
     const auto& inventory = Self::Inventory::inventoryState();
     const bool potionReady = potionPause_ <= 0.0f && (style.damageSkills || keyPause_ <= 0.0f);
-    if (style.potions && hero->hp < 0.5f * hero->maxHP && !releaseKey_ && !pendingKey_ && potionReady) {
+    // Hurt by more than a potion heals, with the field empty and more
+    // potions lying about: one now makes room for the next.
+    bool spare = false;
+    if (style.sweep && !nearest && hero->hp < hero->maxHP - kPotionHeal)
+        for (const auto& item : itemState().items)
+            spare = spare || (item->kind == POTION && !item->taken && item->pickable);
+    // A potion heals 400: a big hero drinks before half its hit points are gone.
+    const float low = style.sweep ? std::fmax(0.5f * hero->maxHP, hero->maxHP - kPotionHeal - 20.0f) : 0.5f * hero->maxHP;
+    // The other draughts (speed, invincibility, double damage, life from
+    // hits) are kept for a boss at hand.
+    const bool boost = style.boosts && chief && chiefD < 500.0f && hero->hp < 0.85f * hero->maxHP;
+    if (style.potions && (hero->hp < low || spare || boost) && !releaseKey_ && !pendingKey_ && potionReady) {
         for (int slot = 0; slot < 2; ++slot) {
             const ItemKind kind = inventory.slots[slot];
             if (kind == NONE || kind > VampiricPotion) continue;
+            if (hero->hp >= low && (spare ? kind != POTION : kind == POTION)) continue;
             const int key = '1' + slot;
             game_.keyDown(key);
             releaseKey_ = key;
@@ -317,17 +341,23 @@ void Bot::step() {
     const bool turnBar = focus && !hurtable(*focus, bar);
     const bool mend = focus && hero->hp < 0.7f * hero->maxHP;
     // Badly hurt with an enemy at hand, a guard goes up whatever it does to the bar.
-    const bool guard = nearest && nearestD < 250.0f && hero->hp < 0.5f * hero->maxHP;
+    // With style.guards, a heal or a shield of any class counts as a guard.
+    const bool guard = nearest && nearestD < (style.guards ? 450.0f : 250.0f) &&
+                       hero->hp < (style.guards ? style.guardBelow : 0.5f) * hero->maxHP;
     const bool strike =
         style.damageSkills && style.attack && prey && !turning && prey == focus && prey->affinity != AffinityNeutral;
     const bool ready = !releaseKey_ && !pendingClick_ && keyPause_ <= 0.0f && hero->state != HumanCasting;
-    if (style.skills && ready && (turnBar || mend || strike || guard)) {
+    // A Wolf at hand may pounce at any moment: Reverse turns the damage of
+    // the hold (and of all else meanwhile) into healing.
+    const bool brace = style.guards && wolfD < 230.0f;
+    if (style.skills && ready && (turnBar || mend || strike || guard || brace)) {
         const Enemy& aim = turnBar || mend || !prey ? *focus : *prey;
         const float wanted = aim.affinity == AffinityBlack ? -1.0f : 1.0f;
         const float aimD = (aim.getPosition() - me).length();
         for (const SkillRow& r : skillTable()) {
             if (r.heroClass != hero->heroClass) continue;
-            const bool guarding = guard && r.skillId == kProtect;
+            const bool guarding = (guard && (r.skillId == kProtect || (style.guards && guardSkill(r.skillId)))) ||
+                                  (brace && r.skillId == kReverse);
             if (!guarding && skillEssence(r.skillId) * wanted <= 0.0f) continue;
             const float damageReach = damageSkillReach(r.skillId);
             // Protect heals and shields for five seconds: worth its cooldown
@@ -372,7 +402,9 @@ void Bot::step() {
         const float reach = reachOf(hero->heroClass);
         const Item* loot = nullptr;
         if (style.pickUps && (inventory.slots[0] == NONE || inventory.slots[1] == NONE)) {
-            float best = 400.0f;
+            // Anywhere on the field once it is empty (the wave arena drops
+            // its potions in the middle); else only close by.
+            float best = style.sweep && !nearest ? 2000.0f : 400.0f;
             for (const auto& item : itemState().items) {
                 if (item->taken || item->dropping || !isInventoryKind(item->kind) || !item->pickable) continue;
                 const float d = (item->getPosition() - me).length();
@@ -385,6 +417,8 @@ void Bot::step() {
             if (pixelOf(loot->getPosition(), px, py)) {
                 press();
                 if (buttons) ++counts.pickUps;
+            } else if (style.sweep) {
+                moveTo(loot->getPosition());
             }
         } else {
             // A shooter steps back from an enemy at its heels, unless that
@@ -399,11 +433,18 @@ void Bot::step() {
             if (drain && !hurtable(*drain, bar) && style.move) threat = drain;
             const bool crowded = threat != nullptr;
             const bool retreated = crowded && moveTo(retreatFrom(me, threat->getPosition()));
-            if (retreated || !prey || !style.attack) {
+            if (!nearest && !loot && style.waits && (me - style.waitAt).length() > 40.0f) {
+                moveTo(style.waitAt);  // the field empty: to where it waits for the next
+            } else if (retreated || !prey || !style.attack) {
                 // nothing more this frame
+            } else if (style.waits && preyD > reach && prey->state == EnemyChase && ++heldForChaser_ < kChaserWait) {
+                // Waiting, it lets a chaser come to it (walking out to meet
+                // one brings the others' eyes on it too), but not for ever:
+                // one that is stuck would stall the waves.
             } else if (preyD > reach || !pixelOf(prey->getPosition(), px, py)) {
                 moveTo(prey->getPosition());  // out of reach, or off the screen's clickable part
             } else {
+                heldForChaser_ = 0;
                 // Held on the enemy, the hero attacks whenever it is ready. A
                 // press that went to an armed skill starts no attacks, so
                 // the button comes up now and then.

@@ -26,6 +26,22 @@ struct BotStyle {
     bool damageSkills = false;
     // A shooter steps back from an enemy nearer than this.
     float kiteDistance = 120.0f;
+    // Badly hurt (below guardBelow of its hit points) with enemies near, any
+    // skill that heals or shields the hero goes off whatever it does to the
+    // bar, and the Healer's Reverse goes up while a Wolf is near enough to
+    // pounce. Without it only the Knight's Protect guards, below half.
+    bool guards = false;
+    float guardBelow = 0.5f;
+    // With the field empty it walks to items anywhere and drinks a potion to
+    // make room for one lying about; it drinks before a potion's 400 would
+    // be partly lost (not only below half its hit points).
+    bool sweep = false;
+    // The draughts other than potions wait for a boss at hand.
+    bool boosts = false;
+    // With the field empty it waits at waitAt; there it lets an enemy that
+    // chases it come to it rather than walk out to meet it.
+    bool waits = false;
+    Vec2 waitAt{};
 };
 
 struct BotCounts {
@@ -57,6 +73,7 @@ private:
     int heldFrames_ = 0;        // frames the attack button has been held
     int dodgeFrames_ = 0;       // frames until the blast it walks out of has fallen
     Vec2 dodgeTo_;              // where it walks meanwhile
+    int heldForChaser_ = 0;     // frames it has waited for a chaser since it last attacked
 };
 
 }  // namespace harness
