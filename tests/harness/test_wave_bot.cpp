@@ -145,18 +145,19 @@ TEST(WaveBot, BetweenWavesItSweepsThePotionsAndWaitsAtItsSpot) {
     }
 }
 
-// Off: the bot has not won it yet. Seed 3, solo, two talents at level 3,
-// damage skills on cooldown, dodging lobs, marks and the giant slime's
-// strikes: the Knight falls in wave 7 after 330 s, the Mage in wave 10 after
-// 772 s, the Gunner in wave 10 after 955 s. The Healer (Chain Heal and
-// Reverse; heals and shields as guards below 65 % of its hit points, other
-// draughts kept for a boss, potions swept up and the wait in the north-west
-// corner between waves) reaches wave 15 after 4,746 s and falls there 64 s
-// later, held by the two Wolves under both giant slimes' strikes; on seeds 5,
-// 8, 9, 10 and 11 it too reaches wave 15 (after 4,400 to 4,920 s) and falls
-// there within 60 to 125 s. Run it with --gtest_also_run_disabled_tests to
-// see how far each class gets, and where its hit points and time go, wave by
-// wave.
+// Off: a Healer game takes 8 to 30 minutes under the sanitizers. Seed 3,
+// solo, two talents at level 3, damage skills on cooldown, dodging lobs,
+// marks and the giant slime's strikes: the Knight falls in wave 7 after
+// 330 s, the Mage in wave 10 after 772 s, the Gunner in wave 10 after 955 s.
+// The Healer (Chain Heal and Reverse; heals and shields as guards below 65 %
+// of its hit points, other draughts kept for a boss, potions swept up and the
+// wait in the north-west corner between waves, and in the last wave no step
+// back, which there led it among all four bosses) wins: wave 15 after
+// 4,746 s, victory after 5,490 s, 85 to 96 s wall in Release (stepping back
+// in the last wave it fell there 64 s in). Seed 10 is won too (5,656 s); on
+// seeds 5, 8, 9 and 11 it falls in wave 15, 109 to 236 s in. Run it with
+// --gtest_also_run_disabled_tests to see how far each class gets, and where
+// its hit points and time go, wave by wave.
 class WaveBotRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
@@ -188,6 +189,7 @@ TEST_P(WaveBotRun, DISABLED_FightsThroughEveryWaveToVictory) {
         // comes at it a group at a time.
         style.waits = true;
         style.waitAt = {-1250.0f, 1000.0f};
+        style.holdFrom = kWaveCount;
     }
     Bot bot(h, style);
     // One line a wave: how far it got, and with what, when it fails.

@@ -15,6 +15,7 @@
 #include "game/Item.h"
 #include "game/ScreenMainGame.h"
 #include "game/TessarandelBar.h"
+#include "levels/WaveLevel.h"
 #include "platform/keys.h"
 #include "world/Human.h"
 
@@ -428,6 +429,7 @@ void Bot::step() {
             const bool shooter = hero->heroClass != Knight && style.move;
             const Enemy* threat = shooter ? slowBiterAt(me) : nullptr;
             if (!threat && shooter && nearest && nearestD < style.kiteDistance) threat = nearest;
+            if (style.holdFrom > 0 && waveLevelState().waveNumber >= style.holdFrom) threat = nullptr;
             // A draining drainer stands still, and its beam breaks beyond 350:
             // one it cannot hurt now is walked away from, by any class.
             if (drain && !hurtable(*drain, bar) && style.move) threat = drain;

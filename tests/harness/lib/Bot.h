@@ -42,6 +42,10 @@ struct BotStyle {
     // chases it come to it rather than walk out to meet it.
     bool waits = false;
     Vec2 waitAt{};
+    // From the wave level's wave holdFrom on (0: never) a shooter steps back
+    // from no biter: with every boss of the last wave about, each way back
+    // leads to another one.
+    int holdFrom = 0;
 };
 
 struct BotCounts {
