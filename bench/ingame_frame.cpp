@@ -127,6 +127,18 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// One frame as the game makes it, with `count` live projectiles: update,
+// clear, draw and present.
+void drawnFrame(size_t count) {
+    keepPlayersAlive();
+    topUpProjectiles(count);
+    scene->game->update(1.0f / 60.0f);
+    scene->gfx->beginFrame();
+    scene->gfx->clear(0xFF000000u);
+    scene->game->draw();
+    scene->gfx->present();
+}
+
 void BM_DrawnFrame(benchmark::State& state) {
     if (!scene) {
         state.SkipWithError("no display or no data");
@@ -137,15 +149,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     scene->gfx->resetStats();
     const long long leftOutBefore = graphicsResources().pixelsLeftOut;
     const double mainBefore = threadSeconds();
-    for (auto _ : state) {
-        keepPlayersAlive();
-        topUpProjectiles(count);
-        scene->game->update(1.0f / 60.0f);
-        scene->gfx->beginFrame();
-        scene->gfx->clear(0xFF000000u);
-        scene->game->draw();
-        scene->gfx->present();
-    }
+    for (auto _ : state) drawnFrame(count);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     const plat::GraphicsStats drawn = scene->gfx->stats();
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
@@ -234,15 +238,7 @@ int main(int argc, char** argv) {
         const char* comma = std::strchr(frames, ',');
         const size_t count = comma ? std::strtoul(comma + 1, nullptr, 10) : 0;
         freshGame();
-        for (long i = 0; i < n; ++i) {
-            keepPlayersAlive();
-            topUpProjectiles(count);
-            scene->game->update(1.0f / 60.0f);
-            scene->gfx->beginFrame();
-            scene->gfx->clear(0xFF000000u);
-            scene->game->draw();
-            scene->gfx->present();
-        }
+        for (long i = 0; i < n; ++i) drawnFrame(count);
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }
