@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/CellRuns.h"
+
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
@@ -35,33 +37,9 @@ std::vector<PixelRect> subtractRects(const PixelRect& area, const std::vector<Pi
     for (const PixelRect& c : inside)
         for (size_t j = index(ys, c.top); j < index(ys, c.bottom); ++j)
             for (size_t i = index(xs, c.left); i < index(xs, c.right); ++i) covered[j * nx + i] = 1;
-    // Runs of open cells along each row of cells; a run that continues the
-    // same run of the row above grows that rectangle instead.
-    std::vector<size_t> open;  // rectangles of `out` that reach the row just done
-    for (size_t j = 0; j < ny; ++j) {
-        std::vector<size_t> next;
-        for (size_t i = 0; i < nx;) {
-            if (covered[j * nx + i]) {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            while (end < nx && !covered[j * nx + end]) ++end;
-            const PixelRect run{xs[i], ys[j], xs[end], ys[j + 1]};
-            auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
-                return out[k].left == run.left && out[k].right == run.right;
-            });
-            if (same != open.end()) {
-                out[*same].bottom = run.bottom;
-                next.push_back(*same);
-            } else {
-                next.push_back(out.size());
-                out.push_back(run);
-            }
-            i = end;
-        }
-        open.swap(next);
-    }
+    const auto open = [&](size_t i, size_t j) { return !covered[j * nx + i]; };
+    for (const plat::CellRect& c : plat::openCellRects(nx, ny, open))
+        out.push_back({xs[c.col], ys[c.row], xs[c.col + c.cols], ys[c.row + c.rows]});
     return out;
 }
 

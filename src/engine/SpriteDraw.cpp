@@ -103,17 +103,35 @@ bool drawable(plat::Graphics& dev, const Sprite& s) {
     return size.width > 0 && size.height > 0;
 }
 
+// A point of the quad (its own units, -0.5..0.5, y up) in back-buffer pixels.
+void toPixels(const plat::Mat4& world, float u, float v, float& x, float& y) {
+    world.apply(u, v, x, y);
+    x += 512.0f;
+    y = 384.0f - y;
+}
+
+// The box in back-buffer pixels round the part u0..u1 x v0..v1 of the quad.
+struct PixelBox {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+PixelBox boxOf(const plat::Mat4& world, float u0, float v0, float u1, float v1) {
+    PixelBox b;
+    const float corners[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    for (int i = 0; i < 4; ++i) {
+        float x, y;
+        toPixels(world, corners[i][0], corners[i][1], x, y);
+        b.minX = i == 0 ? x : std::min(b.minX, x), b.maxX = i == 0 ? x : std::max(b.maxX, x);
+        b.minY = i == 0 ? y : std::min(b.minY, y), b.maxY = i == 0 ? y : std::max(b.maxY, y);
+    }
+    return b;
+}
+
 // The quad's corners in back-buffer pixels, when it stands upright and unflipped.
 bool pixelEdges(const plat::Mat4& world, CoverEdges& e) {
     if (world.m[0][1] != 0.0f || world.m[1][0] != 0.0f || !(world.m[0][0] > 0.0f) || !(world.m[1][1] > 0.0f))
         return false;
-    float x0, y0, x1, y1;
-    world.apply(-0.5f, 0.5f, x0, y0);
-    world.apply(0.5f, -0.5f, x1, y1);
-    e.left = x0 + 512.0f;
-    e.right = x1 + 512.0f;
-    e.top = 384.0f - y0;
-    e.bottom = 384.0f - y1;
+    toPixels(world, -0.5f, 0.5f, e.left, e.top);
+    toPixels(world, 0.5f, -0.5f, e.right, e.bottom);
     return true;
 }
 
@@ -165,20 +183,11 @@ PixelRect coverOf(plat::Graphics& dev, const Placed& p) {
 
 // The pixels a quad may touch: its corners' box, widened to whole pixels.
 PixelRect touched(const plat::Mat4& world) {
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const float corners[4][2] = {{-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}};
-    for (int i = 0; i < 4; ++i) {
-        float x, y;
-        world.apply(corners[i][0], corners[i][1], x, y);
-        x += 512.0f;
-        y = 384.0f - y;
-        minX = i == 0 ? x : std::min(minX, x), maxX = i == 0 ? x : std::max(maxX, x);
-        minY = i == 0 ? y : std::min(minY, y), maxY = i == 0 ? y : std::max(maxY, y);
-    }
+    const PixelBox b = boxOf(world, -0.5f, 0.5f, 0.5f, -0.5f);
     // Far off the screen a quad touches nothing worth cutting.
     const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -8192.0f, 8192.0f)); };
-    return {edge(std::floor(minX)) - 1, edge(std::floor(minY)) - 1, edge(std::ceil(maxX)) + 1,
-            edge(std::ceil(maxY)) + 1};
+    return {edge(std::floor(b.minX)) - 1, edge(std::floor(b.minY)) - 1, edge(std::ceil(b.maxX)) + 1,
+            edge(std::ceil(b.maxY)) + 1};
 }
 
 // Effects whose alpha is zero where the frame's texels are clear, drawn
@@ -212,21 +221,12 @@ PixelRect markedBox(plat::Graphics& dev, const Placed& p) {
     const float right = std::min(w, static_cast<float>(r.x - 1 + r.width) + kFilterReach);
     const float top = std::max(0.0f, static_cast<float>(r.y - 1) - kFilterReach);
     const float bottom = std::min(h, static_cast<float>(r.y - 1 + r.height) + kFilterReach);
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    for (int i = 0; i < 4; ++i) {
-        float px, py;
-        p.world.apply(corners[i][0] / w - 0.5f, 0.5f - corners[i][1] / h, px, py);
-        px += 512.0f;
-        py = 384.0f - py;
-        minX = i == 0 ? px : std::min(minX, px), maxX = i == 0 ? px : std::max(maxX, px);
-        minY = i == 0 ? py : std::min(minY, py), maxY = i == 0 ? py : std::max(maxY, py);
-    }
+    const PixelBox b = boxOf(p.world, left / w - 0.5f, 0.5f - top / h, right / w - 0.5f, 0.5f - bottom / h);
     // Every pixel whose centre (at i + 0.5) lies within the box or a hair outside.
     constexpr float kMargin = 1.0f / 16.0f;
     const auto first = [](float v) { return static_cast<int>(std::ceil(std::clamp(v, -8192.0f, 8192.0f) - kMargin - 0.5f)); };
     const auto end = [](float v) { return static_cast<int>(std::floor(std::clamp(v, -8192.0f, 8192.0f) + kMargin - 0.5f)) + 1; };
-    return {first(minX), first(minY), end(maxX), end(maxY)};
+    return {first(b.minX), first(b.minY), end(b.maxX), end(b.maxY)};
 }
 
 // The pixels of an upright quad that sample only clear texels: holes it
@@ -255,11 +255,7 @@ void addClearHoles(plat::Graphics& dev, const Placed& p, const CoverEdges& e, st
 // The quad's corners in back-buffer pixels, in order around it.
 void quadCorners(const plat::Mat4& world, float (&out)[4][2]) {
     const float corners[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
-    for (int i = 0; i < 4; ++i) {
-        world.apply(corners[i][0], corners[i][1], out[i][0], out[i][1]);
-        out[i][0] += 512.0f;
-        out[i][1] = 384.0f - out[i][1];
-    }
+    for (int i = 0; i < 4; ++i) toPixels(world, corners[i][0], corners[i][1], out[i][0], out[i][1]);
 }
 
 // The parts of a quad worth drawing, clipped, in place of the whole: less

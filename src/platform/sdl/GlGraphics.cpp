@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/CellRuns.h"
 #include "platform/Letterbox.h"
 #include "platform/sdl/GlEffect.h"
 #include "platform/sdl/GlFont.h"
@@ -285,34 +286,12 @@ public:
                 if (t.bit(t.unclear, wrapped(x + i, t.width), ty))
                     clear[static_cast<size_t>(j / block) * across + i / block] = 0;
         }
-        // Runs of clear blocks along each row; a run that repeats the one
-        // above it grows that rectangle.
         std::vector<TexelRect> out;
-        std::vector<size_t> open;
-        for (int row = 0; row < down; ++row) {
-            std::vector<size_t> next;
-            const int top = row * block, rows = std::min(block, height - top);
-            for (int col = 0; col < across;) {
-                if (!clear[static_cast<size_t>(row) * across + col]) {
-                    ++col;
-                    continue;
-                }
-                int end = col;
-                while (end < across && clear[static_cast<size_t>(row) * across + end]) ++end;
-                const TexelRect run{col * block, top, std::min(end * block, width) - col * block, rows};
-                auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
-                    return out[k].x == run.x && out[k].width == run.width;
-                });
-                if (same != open.end()) {
-                    out[*same].height += rows;
-                    next.push_back(*same);
-                } else {
-                    next.push_back(out.size());
-                    out.push_back(run);
-                }
-                col = end;
-            }
-            open.swap(next);
+        const auto open = [&](size_t col, size_t row) { return clear[row * static_cast<size_t>(across) + col] != 0; };
+        for (const CellRect& c : openCellRects(static_cast<size_t>(across), static_cast<size_t>(down), open)) {
+            const int left = static_cast<int>(c.col) * block, top = static_cast<int>(c.row) * block;
+            out.push_back({left, top, std::min(static_cast<int>(c.col + c.cols) * block, width) - left,
+                           std::min(static_cast<int>(c.row + c.rows) * block, height) - top});
         }
         blockAnswers_.emplace(key, out);
         return out;

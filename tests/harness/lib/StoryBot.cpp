@@ -55,15 +55,22 @@ float reachOf(int heroClass) {
     return range > 0.0f ? std::fmin(0.8f * range, 300.0f) : 90.0f;
 }
 
+// The grid cell under p; false when p is off the grid.
+bool gridCell(Vec2 p, int& c, int& r) {
+    const NavState& s = navState();
+    c = static_cast<int>(std::floor((p.x - s.gridLeft) / kNavCell));
+    r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
+    return c >= 0 && r >= 0 && c < s.W && r < s.H;
+}
+
 // Whether the straight walk from a to b stays on free cells.
 bool openLine(Vec2 a, Vec2 b) {
     const NavState& s = navState();
     const float length = (b - a).length();
     for (float t = 0.0f; t <= length; t += kNavCell / 2) {
         const Vec2 p = a + (b - a) * (length > 0.0f ? t / length : 0.0f);
-        const int c = static_cast<int>(std::floor((p.x - s.gridLeft) / kNavCell));
-        const int r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
-        if (c < 0 || r < 0 || c >= s.W || r >= s.H || s.cells[static_cast<size_t>(r) * s.W + c] <= 0) return false;
+        int c, r;
+        if (!gridCell(p, c, r) || s.cells[static_cast<size_t>(r) * s.W + c] <= 0) return false;
     }
     return true;
 }
@@ -87,11 +94,6 @@ std::vector<Vec2> searchRoute(Vec2 from, Vec2 goal, const std::unordered_map<int
     const NavState& s = navState();
     const int W = s.W, H = s.H;
     if (W < 2 || H < 2 || s.cells.size() != static_cast<size_t>(W) * H) return {};
-    auto cellOf = [&](Vec2 p, int& c, int& r) {
-        c = static_cast<int>(std::floor((p.x - s.gridLeft) / kNavCell));
-        r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
-        return c >= 0 && r >= 0 && c < W && r < H;
-    };
     auto isFree = [&](int c, int r) {
         if (c < 0 || r < 0 || c >= W || r >= H || s.cells[r * W + c] <= 0) return false;
         const auto a = avoid.find(r * W + c);
@@ -101,7 +103,7 @@ std::vector<Vec2> searchRoute(Vec2 from, Vec2 goal, const std::unordered_map<int
         return Vec2{s.gridLeft + (i % W + 0.5f) * kNavCell, s.gridTop - (i / W + 0.5f) * kNavCell};
     };
     int sc, sr;
-    if (!cellOf(from, sc, sr)) return {};
+    if (!gridCell(from, sc, sr)) return {};
     if (!isFree(sc, sr)) {  // pressed against a wall: start from a free neighbour
         bool found = false;
         for (int dr = -1; dr <= 1 && !found; ++dr)
@@ -255,11 +257,9 @@ bool StoryBot::walkTowards(Vec2 me, Vec2 goal) {
         stuckAt_ = me;
         stuckFrames_ = 0;
     } else if (++stuckFrames_ >= 45 && ahead) {
-        const NavState& s = navState();
         for (const Vec2& p : {to, (to + me) * 0.5f}) {
-            const int c = static_cast<int>(std::floor((p.x - s.gridLeft) / kNavCell));
-            const int r = static_cast<int>(std::floor((s.gridTop - p.y) / kNavCell));
-            if (c >= 0 && r >= 0 && c < s.W && r < s.H) avoid_[r * s.W + c] = frame_ + 30 * 60;
+            int c, r;
+            if (gridCell(p, c, r)) avoid_[r * navState().W + c] = frame_ + 30 * 60;
         }
         stuckFrames_ = 0;
         routeAge_ = kRouteFrames;
